@@ -1,0 +1,3 @@
+#include "dontdestroy.h"
+
+void Dontdestroy::Awake() { world().DontDestroyOnLoad(&gameObject()); }

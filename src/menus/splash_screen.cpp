@@ -1,0 +1,34 @@
+#include "splash_screen.h"
+
+#include "progress/progress.h"
+
+namespace {
+void SetShown(const engine::Handle<engine::GameObject>& panel, bool shown) {
+  if (panel) panel->SetActive(shown);
+}
+}  // namespace
+
+void SplashScreen::Start() {
+  if (progress::Read(progress::kSplash) == 1) {
+    ShowSplash();
+    return;
+  }
+  // First run (or any other stored value): the consent waits for Accept.
+  SetShown(Splash_Screen, false);
+  SetShown(PrivcyImage, true);
+}
+
+void SplashScreen::Accept() {
+  progress::Write(progress::kSplash, 1);
+  ShowSplash();
+}
+
+void SplashScreen::ShowSplash() {
+  SetShown(Splash_Screen, true);
+  SetShown(PrivcyImage, false);
+  Invoke("Loadscene", kMenuDelaySeconds);
+}
+
+void SplashScreen::Loadscene() { world().LoadScene(kMenuScene); }
+
+void SplashScreen::Privcy() { world().application().OpenURL(kPrivacyPolicyAddress); }

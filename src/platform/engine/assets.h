@@ -1,0 +1,61 @@
+#pragma once
+// Shared assets: sprites, textures, audio clips and materials, named in the asset catalog and
+// shared by every scene that uses them. A change to a material lasts across scene loads.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "math.h"
+
+namespace engine {
+
+struct Sprite {
+  std::string name;
+  Vec2 nativeSize;
+};
+
+struct Texture {
+  std::string name;
+};
+
+struct AudioClip {
+  std::string name;
+  float length = 0;  // seconds
+};
+
+struct Material {
+  std::string name;
+  Color color;
+  std::shared_ptr<Texture> mainTexture;
+};
+
+class Assets {
+ public:
+  // Reads the catalog; throws std::runtime_error naming the file and entry on a malformed one.
+  void LoadCatalog(const std::filesystem::path& file);
+
+  std::shared_ptr<Sprite> FindSprite(const std::string& name) const { return Find(sprites_, name); }
+  std::shared_ptr<Texture> FindTexture(const std::string& name) const { return Find(textures_, name); }
+  std::shared_ptr<AudioClip> FindClip(const std::string& name) const { return Find(clips_, name); }
+  std::shared_ptr<Material> FindMaterial(const std::string& name) const { return Find(materials_, name); }
+
+  void AddSprite(std::string name, Vec2 nativeSize);
+  void AddTexture(std::string name);
+  void AddClip(std::string name, float length);
+  void AddMaterial(std::string name, Color color, std::string texture);
+
+ private:
+  template <class T>
+  static std::shared_ptr<T> Find(const std::map<std::string, std::shared_ptr<T>, std::less<>>& in,
+                                 const std::string& name) {
+    auto it = in.find(name);
+    return it == in.end() ? nullptr : it->second;
+  }
+  std::map<std::string, std::shared_ptr<Sprite>, std::less<>> sprites_;
+  std::map<std::string, std::shared_ptr<Texture>, std::less<>> textures_;
+  std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips_;
+  std::map<std::string, std::shared_ptr<Material>, std::less<>> materials_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "button.h"
+
+#include "game_object.h"
+#include "log.h"
+
+namespace engine {
+
+void FieldTraits<ButtonBinding>::Read(ButtonBinding& slot, const Json& v, const RefContext& ctx) {
+  if (!v.is_object()) throw FieldError("expected {\"target\", \"type\", \"operation\", \"arg\"}");
+  GameObject* object = detail::ResolveObject(v.value("target", Json()), ctx);
+  if (object == nullptr) throw FieldError("a binding needs a target");
+  std::string typeName = v.value("type", "");
+  const TypeInfo* type = TypeRegistry::Find(typeName);
+  if (type == nullptr) throw FieldError("unknown component type \"" + typeName + "\"");
+  Component* target = object->GetComponent(*type);
+  if (target == nullptr) throw FieldError("\"" + object->name() + "\" has no " + typeName);
+  std::string opName = v.value("operation", "");
+  const OperationInfo* op = target->Type().FindOperation(opName);
+  if (op == nullptr || !op->isPublic) throw FieldError(typeName + " has no public operation \"" + opName + "\"");
+  slot.target = target->Self();
+  slot.operation = op;
+  slot.arg = op->ParseArg(v.value("arg", Json()));
+}
+
+Json FieldTraits<ButtonBinding>::Write(const ButtonBinding& slot) {
+  Json out = Json::object();
+  if (slot.target) {
+    out["target"] = slot.target->gameObject().name();
+    out["type"] = slot.target->Type().name;
+  }
+  if (slot.operation != nullptr) out["operation"] = slot.operation->name;
+  if (slot.arg.kind == ArgKind::Int) out["arg"] = slot.arg.intValue;
+  if (slot.arg.kind == ArgKind::Text) out["arg"] = slot.arg.text;
+  return out;
+}
+
+bool Button::Press() {
+  if (!CanPress()) return false;
+  // A bound operation may change the bindings or remove the button: run a copy.
+  std::vector<ButtonBinding> bindings = onClick;
+  for (const ButtonBinding& b : bindings) {
+    Component* target = b.target.Get();
+    if (target == nullptr || b.operation == nullptr) continue;
+    b.operation->invoke(*target, b.arg);
+  }
+  return true;
+}
+
+void Button::AddListener(Component& target, std::string_view operation, OpArg arg) {
+  const OperationInfo* op = target.Type().FindOperation(operation);
+  if (!ENGINE_EXPECT(op != nullptr, "binding a button to an operation the target type does not describe")) return;
+  onClick.push_back(ButtonBinding{target.Self(), op, std::move(arg)});
+}
+
+}  // namespace engine

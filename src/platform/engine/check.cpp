@@ -1,0 +1,22 @@
+#include "check.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "log.h"
+
+namespace engine {
+
+void AbortWithHint(std::string_view where, std::string_view hint) {
+  std::fprintf(stderr, "programming error at %.*s: %.*s\n", static_cast<int>(where.size()), where.data(),
+               static_cast<int>(hint.size()), hint.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+void ReportMistake(std::string_view where, std::string_view hint) {
+  Log::Error("programming error at " + std::string(where) + ": " + std::string(hint));
+}
+
+}  // namespace engine

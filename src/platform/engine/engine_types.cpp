@@ -1,0 +1,16 @@
+#include "engine.h"
+
+namespace engine {
+
+void RegisterEngineTypes() {
+  Register<Button>("Button");
+  Register<Text>("Text");
+  Register<Image>("Image");
+  Register<Slider>("Slider");
+  Register<ScrollRect>("ScrollRect");
+  Register<Animator>("Animator");
+  Register<AudioSource>("AudioSource");
+  Register<Camera>("Camera");
+}
+
+}  // namespace engine

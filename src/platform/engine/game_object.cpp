@@ -1,0 +1,89 @@
+#include "game_object.h"
+
+#include "type_registry.h"
+#include "world.h"
+
+namespace engine {
+
+uint64_t Transform::version() const {
+  uint64_t v = version_;
+  for (GameObject* p = owner_->parent(); p != nullptr; p = p->parent()) v += p->transform().version_;
+  return v;
+}
+
+Vec3 Transform::position() const {
+  Vec3 p = localPosition_;
+  for (const GameObject* o = owner_->parent(); o != nullptr; o = o->parent()) {
+    const Transform& t = o->transform();
+    p = t.localRotation_.Rotate(p.Scaled(t.localScale_)) + t.localPosition_;
+  }
+  return p;
+}
+
+Quat Transform::rotation() const {
+  Quat q = localRotation_;
+  for (const GameObject* o = owner_->parent(); o != nullptr; o = o->parent()) q = o->transform().localRotation_ * q;
+  return q;
+}
+
+void Transform::SetPosition(const Vec3& world) {
+  GameObject* parent = owner_->parent();
+  if (parent == nullptr) {
+    SetLocalPosition(world);
+    return;
+  }
+  const Transform& pt = parent->transform();
+  Vec3 local = pt.rotation().Inverse().Rotate(world - pt.position());
+  Vec3 s = pt.localScale_;
+  for (GameObject* o = parent->parent(); o != nullptr; o = o->parent()) s = s.Scaled(o->transform().localScale_);
+  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  SetLocalPosition({safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)});
+}
+
+void Transform::SetRotation(const Quat& world) {
+  GameObject* parent = owner_->parent();
+  SetLocalRotation(parent == nullptr ? world : parent->transform().rotation().Inverse() * world);
+}
+
+GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {
+  transform_.owner_ = this;
+}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active || removed_) return;
+  activeSelf_ = active;
+  world_->ActivationChanged(*this);
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+  for (const auto& c : children_)
+    if (!c->removed_ && c->name_ == name) return c.get();
+  return nullptr;
+}
+
+void GameObject::SetParent(GameObject* parent) {
+  if (parent == parent_ || parent == this || removed_) return;
+  for (GameObject* p = parent; p != nullptr; p = p->parent_)
+    if (p == this) return;  // would make a cycle
+  world_->Reparent(*this, parent);
+  transform_.Touch();
+  world_->ActivationChanged(*this);
+}
+
+Component* GameObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (!c->removed_ && c->type_->IsA(type)) return c.get();
+  return nullptr;
+}
+
+Component* GameObject::AddComponent(const TypeInfo& type) { return world_->Attach(*this, type, true); }
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* p = parent_; p != nullptr; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#pragma once
+// GameObject: a named node of a scene with a tag, a layer, an active flag, a transform, ordered
+// children and components.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "component.h"
+#include "handle.h"
+#include "math.h"
+
+namespace engine {
+
+class World;
+struct TypeInfo;
+
+class Transform {
+ public:
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
+  void SetLocalPosition(const Vec3& p) { localPosition_ = p; Touch(); }
+  void SetLocalRotation(const Quat& q) { localRotation_ = q; Touch(); }
+  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::FromEuler(e)); }
+  void SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return rotation().ToEuler(); }
+  void SetPosition(const Vec3& world);
+  void SetRotation(const Quat& world);
+  void SetEulerAngles(const Vec3& e) { SetRotation(Quat::FromEuler(e)); }
+
+  // The size of a user-interface element (images take their sprite's native size).
+  const Vec2& sizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(const Vec2& s) { sizeDelta_ = s; }
+
+  // Bumped by every change of this transform or of an ancestor's, so that followers (the
+  // physics world) can tell that a position was moved by code.
+  uint64_t version() const;
+
+  GameObject& gameObject() const { return *owner_; }
+
+ private:
+  friend class GameObject;
+  void Touch() { ++version_; }
+  GameObject* owner_ = nullptr;
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_{1, 1, 1};
+  Vec2 sizeDelta_;
+  uint64_t version_ = 0;
+};
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  GameObject(World& world, std::string name);
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+  ~GameObject();
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  GameObject* parent() const { return parent_; }
+  size_t childCount() const { return children_.size(); }
+  // Child by position; null past the end.
+  GameObject* GetChild(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+  GameObject* FindChild(std::string_view name) const;
+  // Moves this object under `parent` (null: a root of its scene), keeping its local transform.
+  void SetParent(GameObject* parent);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (!c->removed_)
+        if (T* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  Handle<T> GetComponentHandle() const {
+    T* t = GetComponent<T>();
+    return t ? t->template Self<T>() : Handle<T>();
+  }
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (const auto& c : components_)
+      if (!c->removed_)
+        if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
+  }
+  Component* GetComponent(const TypeInfo& type) const;
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+  // Adds a component of a described type; an active object runs its creation and enable steps now.
+  Component* AddComponent(const TypeInfo& type);
+  template <class T>
+  T* AddComponent();
+
+  bool IsAlive() const { return !removed_; }
+  Handle<GameObject> handle() { return Handle<GameObject>(shared_from_this()); }
+  World& world() const { return *world_; }
+  // The path from the scene root, "Canvas/Panel/Button".
+  std::string Path() const;
+
+ private:
+  friend class World;
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;  // set by the world when the object enters a scene
+  bool removed_ = false;
+  int scene_ = 0;  // the world's scene slot of the root
+  GameObject* parent_ = nullptr;  // the parent owns this object, so it outlives the link
+  Transform transform_;
+  std::vector<std::shared_ptr<GameObject>> children_;
+  std::vector<std::shared_ptr<Component>> components_;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#include "log.h"
+
+#include <spdlog/sinks/stdout_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+
+namespace engine {
+namespace {
+
+struct LogState {
+  std::mutex mutex;
+  std::vector<LogLine> lines;
+  uint64_t nextSeq = 0;
+  std::atomic<bool> console{false};
+  std::shared_ptr<spdlog::logger> out;
+  std::shared_ptr<spdlog::logger> err;
+
+  LogState() {
+    // Unsynchronised sinks: every write already happens under `mutex`.
+    out = std::make_shared<spdlog::logger>("busgame", std::make_shared<spdlog::sinks::stdout_sink_st>());
+    err = std::make_shared<spdlog::logger>("busgame-error", std::make_shared<spdlog::sinks::stdout_sink_st>());
+    out->set_pattern("%v");
+    err->set_pattern("ERROR %v");
+    out->flush_on(spdlog::level::info);
+    err->flush_on(spdlog::level::info);
+  }
+};
+
+LogState& State() {
+  static LogState state;
+  return state;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view text) { Write(LogChannel::Info, text); }
+void Log::Error(std::string_view text) { Write(LogChannel::Error, text); }
+
+void Log::Note(std::string_view text) {
+  LogState& s = State();
+  if (!s.console.load(std::memory_order_relaxed)) return;
+  std::lock_guard lock(s.mutex);
+  s.out->info("-- {}", text);
+}
+
+void Log::Write(LogChannel channel, std::string_view text) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.lines.push_back(LogLine{s.nextSeq++, channel, std::string(text)});
+  if (s.console.load(std::memory_order_relaxed)) {
+    (channel == LogChannel::Info ? s.out : s.err)->info("{}", text);
+  }
+}
+
+void Log::SetConsole(bool on) { State().console.store(on); }
+
+std::vector<LogLine> Log::Since(uint64_t fromSeq) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::vector<LogLine> result;
+  // seq values are dense from the last Clear, so the start index is computed, not searched.
+  uint64_t first = s.lines.empty() ? 0 : s.lines.front().seq;
+  size_t start = fromSeq <= first ? 0 : static_cast<size_t>(fromSeq - first);
+  for (size_t i = start; i < s.lines.size(); ++i) result.push_back(s.lines[i]);
+  return result;
+}
+
+uint64_t Log::NextSeq() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  return s.nextSeq;
+}
+
+void Log::Clear() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+}
+
+}  // namespace engine

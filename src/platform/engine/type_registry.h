@@ -1,0 +1,128 @@
+#pragma once
+// The self-description of component types: type name, configured fields, static fields and
+// operations by name. One description serves scene files (fields by name), button bindings and
+// delayed calls (operations by name) and the scenario runner (fields and operations by name).
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using Json = nlohmann::json;
+class Component;
+class GameObject;
+class Assets;
+
+// A field value that does not fit its field: the message says what was expected.
+class FieldError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// What a field assignment may refer to: the objects of the file or scenes being assigned from,
+// and the shared assets.
+class RefContext {
+ public:
+  virtual ~RefContext() = default;
+  virtual GameObject* FindObject(std::string_view path) const = 0;
+  virtual const Assets& GetAssets() const = 0;
+};
+
+struct EnumInfo {
+  std::string name;
+  std::vector<std::pair<std::string, int>> members;
+  std::optional<int> ValueOf(std::string_view member) const;
+  const std::string* NameOf(int value) const;
+  // A member by name or by number; FieldError otherwise.
+  int Parse(const Json& value) const;
+};
+
+// Specialise for each enumeration used in a field or an operation argument:
+//   template <> struct engine::EnumTraits<E> { static const EnumInfo& Info(); };
+template <class E>
+struct EnumTraits;
+
+// Type-erased operations on one field slot; built from FieldTraits<T> in field_traits.h.
+struct FieldOps {
+  const char* kind;
+  void (*read)(void* slot, const Json& value, const RefContext& ctx);
+  Json (*write)(const void* slot);
+  GameObject* (*object)(const void* slot);  // the object a reference refers to; null otherwise
+  long (*count)(const void* slot);          // list length, or -1 for a single value
+  GameObject* (*objectAt)(const void* slot, long index);
+  void (*readAt)(void* slot, long index, const Json& value, const RefContext& ctx);
+  Json (*writeAt)(const void* slot, long index);
+};
+
+struct FieldInfo {
+  std::string name;
+  const FieldOps* ops = nullptr;
+  // The slot: of the given component for a configured field; the component is ignored (may be
+  // null) for a static field.
+  std::function<void*(Component*)> slot;
+  bool isStatic = false;
+};
+
+enum class ArgKind { None, Int, Text };
+
+struct OpArg {
+  ArgKind kind = ArgKind::None;
+  int intValue = 0;
+  std::string text;
+  bool operator==(const OpArg&) const = default;
+  std::string ToString() const;
+};
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  const EnumInfo* enumArg = nullptr;  // an int argument that is an enumeration
+  bool isPublic = true;                // bindable to buttons
+  std::function<void(Component&, const OpArg&)> invoke;
+  // Reads an argument from a scenario or binding value; FieldError when it does not fit.
+  OpArg ParseArg(const Json& value) const;
+};
+
+enum HookFlags : unsigned {
+  kHookFixedUpdate = 1u << 0,
+  kHookUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::function<std::shared_ptr<Component>()> create;  // null for abstract or static-only types
+  std::vector<FieldInfo> fields;
+  std::vector<FieldInfo> statics;
+  std::vector<OperationInfo> operations;
+  int executionOrder = 0;
+  unsigned hooks = 0;
+
+  bool IsA(const TypeInfo& other) const;
+  // Each searches this type, then its bases.
+  const FieldInfo* FindField(std::string_view field) const;
+  const FieldInfo* FindStatic(std::string_view field) const;
+  const OperationInfo* FindOperation(std::string_view op) const;
+};
+
+class TypeRegistry {
+ public:
+  // The description of that name, created empty on first use; a type's statics and its
+  // component part may be described from different places.
+  static TypeInfo& Describe(const std::string& name);
+  static const TypeInfo* Find(std::string_view name);
+  static std::vector<const TypeInfo*> All();
+  // Runs every registered reset, restoring all game statics to their start values.
+  static void ResetStatics();
+  static void AddStaticReset(std::function<void()> reset);
+};
+
+}  // namespace engine

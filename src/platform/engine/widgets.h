@@ -1,0 +1,70 @@
+#pragma once
+// The simple user-interface elements: text labels, images with sprites, sliders and scroll views.
+#include <memory>
+#include <string>
+
+#include "assets.h"
+#include "component.h"
+#include "math.h"
+
+namespace engine {
+
+class Text : public Component {
+ public:
+  std::string text;
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("text", &Text::text);
+  }
+};
+
+class Image : public Component {
+ public:
+  std::shared_ptr<Sprite> sprite;
+  Color color;
+
+  // Sizes the element to its sprite's own size.
+  void SetNativeSize();
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("sprite", &Image::sprite);
+    t.Field("color", &Image::color);
+    t.Operation("SetNativeSize", &Image::SetNativeSize);
+  }
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0;
+  float maxValue = 1;
+  float value = 0;
+
+  // Sets the value, held within [minValue, maxValue].
+  void SetValue(float v);
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("minValue", &Slider::minValue);
+    t.Field("maxValue", &Slider::maxValue);
+    t.Field("value", &Slider::value);
+  }
+};
+
+class ScrollRect : public Component {
+ public:
+  // (0, 0) is the bottom left of the content, (1, 1) the top right.
+  Vec2 normalizedPosition{0, 1};
+
+  void SetNormalizedPosition(Vec2 p);
+  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition.y}); }
+  void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition.x, y}); }
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("normalizedPosition", &ScrollRect::normalizedPosition);
+  }
+};
+
+}  // namespace engine

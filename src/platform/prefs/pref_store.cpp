@@ -1,0 +1,149 @@
+#include "pref_store.h"
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <limits>
+#include <system_error>
+
+#include "engine/log.h"
+
+namespace prefs {
+
+using engine::Log;
+
+namespace {
+PrefStore* gCurrent = nullptr;
+
+bool Exec(sqlite3* db, const char* sql, std::string& error) {
+  char* message = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
+  error = message != nullptr ? message : sqlite3_errmsg(db);
+  sqlite3_free(message);
+  return false;
+}
+}  // namespace
+
+PrefStore* PrefStore::Current() { return gCurrent; }
+void PrefStore::SetCurrent(PrefStore* store) { gCurrent = store; }
+
+PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
+  if (!Open()) {
+    // The store as found cannot serve: keep it for inspection and start from defaults.
+    std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open";
+    Close();
+    if (!file_.empty()) MoveAside(reason);
+    if (!Open()) {
+      Log::Error("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
+      Close();
+      file_.clear();
+      Open();
+    }
+  }
+}
+
+PrefStore::~PrefStore() {
+  if (gCurrent == this) gCurrent = nullptr;
+  Close();
+}
+
+bool PrefStore::Open() {
+  std::string target = file_.empty() ? ":memory:" : file_.string();
+  if (!file_.empty() && file_.has_parent_path()) {
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+  }
+  if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  std::string error;
+  // NORMAL in WAL mode: each commit is in the log when SetInt returns (safe against a killed
+  // process); the log is synced to disk at checkpoints.
+  if (!Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
+  if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;", error))
+    return false;
+  if (sqlite3_prepare_v3(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                         -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
+    return false;
+  }
+  sqlite3_stmt* all = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs;", -1, &all, nullptr) != SQLITE_OK) return false;
+  values_.clear();
+  int rc;
+  while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+    const unsigned char* key = sqlite3_column_text(all, 0);
+    if (key == nullptr) continue;
+    std::string k(reinterpret_cast<const char*>(key));
+    if (sqlite3_column_type(all, 1) != SQLITE_INTEGER) {
+      Log::Error("PrefStore: \"" + k + "\" does not hold a whole number; reading it as absent");
+      continue;
+    }
+    sqlite3_int64 v = sqlite3_column_int64(all, 1);
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+      Log::Error("PrefStore: \"" + k + "\" holds " + std::to_string(v) + ", beyond a 32-bit integer; reading it as absent");
+      continue;
+    }
+    values_[std::move(k)] = static_cast<int>(v);
+  }
+  sqlite3_finalize(all);
+  return rc == SQLITE_DONE;
+}
+
+void PrefStore::Close() {
+  if (upsert_ != nullptr) sqlite3_finalize(upsert_);
+  upsert_ = nullptr;
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+void PrefStore::MoveAside(const std::string& reason) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (!fs::exists(file_, ec)) return;
+  auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  fs::path aside;
+  for (int n = 0;; ++n) {
+    aside = file_.string() + ".unreadable-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
+    if (!fs::exists(aside, ec)) break;
+  }
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    Log::Error("PrefStore: cannot read store file \"" + file_.string() + "\" (" + reason +
+               ") and cannot move it aside (" + ec.message() + ")");
+    return;
+  }
+  // The write-ahead log and index of an unreadable file belong with it.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path side = file_.string() + suffix;
+    if (fs::exists(side, ec)) fs::rename(side, aside.string() + suffix, ec);
+  }
+  movedAside_ = aside;
+  Log::Error("PrefStore: cannot read store file \"" + file_.string() + "\" (" + reason + "); moved it aside to \"" +
+             aside.string() + "\" and starting from defaults");
+}
+
+int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(std::string(key));
+  return it == values_.end() ? defaultValue : it->second;
+}
+
+bool PrefStore::HasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
+
+void PrefStore::SetInt(std::string_view key, int value) {
+  values_[std::string(key)] = value;
+  if (upsert_ == nullptr) return;
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, value);
+  int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  sqlite3_clear_bindings(upsert_);
+  if (rc != SQLITE_DONE) {
+    // The value still holds for this run; the error says it may not survive a restart.
+    Log::Error("PrefStore: could not store \"" + std::string(key) + "\" = " + std::to_string(value) + ": " +
+               sqlite3_errmsg(db_));
+  }
+}
+
+}  // namespace prefs

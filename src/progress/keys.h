@@ -1,0 +1,24 @@
+#pragma once
+// The player's stored progress: preference keys and the rules that read and change them.
+// Keys are matched letter for letter.
+#include <string>
+#include <string_view>
+
+namespace progress {
+
+inline constexpr std::string_view kCash = "cash";
+inline constexpr std::string_view kCheckpointReward = "checkpointreward";
+inline constexpr std::string_view kUnlockLevel = "unlocklevel";    // parking mode's counter
+inline constexpr std::string_view kUnlockLevel1 = "unlocklevel1";  // stunt mode's counter
+inline constexpr std::string_view kEverthingReward = "EverthingReward";
+inline constexpr std::string_view kRemoveAds = "RemoveAds";
+inline constexpr std::string_view kSplash = "splash";
+inline constexpr std::string_view kIns = "Ins";
+// "UnlockBus" followed by the bus index in decimal.
+std::string UnlockBusKey(int bus);
+
+// Reads a key with the default every reader of this game passes (0).
+int Read(std::string_view key);
+void Write(std::string_view key, int value);
+
+}  // namespace progress

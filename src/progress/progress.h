@@ -1,0 +1,5 @@
+#pragma once
+// What other parts of the game may use of the player's progress and selection.
+#include "keys.h"
+#include "levels.h"
+#include "selection.h"
