@@ -42,16 +42,21 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }
   const std::string f = file.string();
-  for (const auto& t : doc.value("textures", json::array())) AddTexture(t.get<std::string>());
-  for (const auto& [name, size] : doc.value("sprites", json::object()).items()) {
+  // Kept in locals: items() refers to its json, which must outlive the loop.
+  const json textures = doc.value("textures", json::array());
+  const json sprites = doc.value("sprites", json::object());
+  const json audio = doc.value("audio", json::object());
+  const json materials = doc.value("materials", json::object());
+  for (const auto& t : textures) AddTexture(t.get<std::string>());
+  for (const auto& [name, size] : sprites.items()) {
     std::string where = f + ": sprite \"" + name + "\"";
     if (!size.is_array() || size.size() != 2) throw std::runtime_error(where + ": expected [width, height]");
     AddSprite(name, {Num(size[0], where), Num(size[1], where)});
   }
-  for (const auto& [name, length] : doc.value("audio", json::object()).items()) {
+  for (const auto& [name, length] : audio.items()) {
     AddClip(name, Num(length, f + ": audio clip \"" + name + "\""));
   }
-  for (const auto& [name, m] : doc.value("materials", json::object()).items()) {
+  for (const auto& [name, m] : materials.items()) {
     std::string where = f + ": material \"" + name + "\"";
     Color c;
     if (m.contains("color")) {

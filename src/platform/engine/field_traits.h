@@ -239,6 +239,11 @@ const FieldOps& OpsOf() {
     o.read = [](void* slot, const Json& v, const RefContext& ctx) { FieldTraits<T>::Read(*static_cast<T*>(slot), v, ctx); };
     o.write = [](const void* slot) { return FieldTraits<T>::Write(*static_cast<const T*>(slot)); };
     o.object = [](const void* slot) { return FieldTraits<T>::Object(*static_cast<const T*>(slot)); };
+    o.normalize = [](const Json& v, const RefContext& ctx) {
+      T value{};
+      FieldTraits<T>::Read(value, v, ctx);
+      return FieldTraits<T>::Write(value);
+    };
     if constexpr (IsList<T>::value) {
       using E = typename T::value_type;
       o.count = [](const void* slot) { return static_cast<long>(static_cast<const T*>(slot)->size()); };
@@ -258,11 +263,17 @@ const FieldOps& OpsOf() {
         const T& list = *static_cast<const T*>(slot);
         return i >= 0 && i < static_cast<long>(list.size()) ? FieldTraits<E>::Write(list[i]) : Json(nullptr);
       };
+      o.normalizeEntry = [](const Json& v, const RefContext& ctx) {
+        E value{};
+        FieldTraits<E>::Read(value, v, ctx);
+        return FieldTraits<E>::Write(value);
+      };
     } else {
       o.count = [](const void*) { return -1L; };
       o.objectAt = [](const void*, long) -> GameObject* { return nullptr; };
       o.readAt = [](void*, long, const Json&, const RefContext&) { throw FieldError("not a list"); };
       o.writeAt = [](const void*, long) -> Json { return nullptr; };
+      o.normalizeEntry = [](const Json&, const RefContext&) -> Json { throw FieldError("not a list"); };
     }
     return o;
   }();

@@ -76,7 +76,11 @@ void World::CreateTree(const Json& spec, GameObject* parent, const std::string& 
   }
   // Nothing runs until the whole file is configured.
   o->activeInHierarchy_ = false;
-  for (const auto& c : spec.value("components", Json::array())) {
+  // Iterated in place: the pending fields point into the document, which outlives the load.
+  static const Json kNone = Json::array();
+  const Json& components = spec.contains("components") ? spec["components"] : kNone;
+  const Json& children = spec.contains("children") ? spec["children"] : kNone;
+  for (const auto& c : components) {
     std::string type = c.value("type", "");
     const TypeInfo* info = TypeRegistry::Find(type);
     if (info == nullptr || !info->create) Fail(file, o, "unknown component type \"" + type + "\"");
@@ -84,7 +88,7 @@ void World::CreateTree(const Json& spec, GameObject* parent, const std::string& 
     comp->enabled_ = c.value("enabled", true);
     pending.push_back(PendingComponent{comp, c.contains("fields") ? &c["fields"] : nullptr, o});
   }
-  for (const auto& child : spec.value("children", Json::array()))
+  for (const auto& child : children)
     CreateTree(child, o, file, created, pending);
 }
 

@@ -59,6 +59,10 @@ struct FieldOps {
   GameObject* (*objectAt)(const void* slot, long index);
   void (*readAt)(void* slot, long index, const Json& value, const RefContext& ctx);
   Json (*writeAt)(const void* slot, long index);
+  // A value as this kind writes it back (an enumeration member by name, a number at the field's
+  // precision); FieldError when it does not fit. For lists, `normalizeEntry` does it for one entry.
+  Json (*normalize)(const Json& value, const RefContext& ctx);
+  Json (*normalizeEntry)(const Json& value, const RefContext& ctx);
 };
 
 struct FieldInfo {

@@ -1,0 +1,61 @@
+#include "game.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "menus/menus.h"
+#include "progress/progress.h"
+
+#ifndef BUSGAME_ASSET_DIR
+#define BUSGAME_ASSET_DIR "assets"
+#endif
+
+namespace app {
+
+void RegisterAllTypes() {
+  engine::RegisterEngineTypes();
+  progress::DescribeSelectionStatics();
+  menus::RegisterTypes();
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
+    return std::filesystem::path(xdg) / "busgame";
+  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
+    return std::filesystem::path(home) / ".local" / "share" / "busgame";
+  return std::filesystem::current_path() / "busgame-data";
+}
+
+std::filesystem::path DefaultAssetDir() {
+  if (const char* dir = std::getenv("BUSGAME_ASSETS"); dir != nullptr && *dir != '\0') return dir;
+  return BUSGAME_ASSET_DIR;
+}
+
+Game::Game(const GameOptions& options) : options_(options), store_(options.dataDir / "prefs.db") {
+  RegisterAllTypes();
+  engine::TypeRegistry::ResetStatics();
+  prefs::PrefStore::SetCurrent(&store_);
+  world_.LoadAssetFolder(options_.assetDir);
+  world_.device().Override(options_.device);
+  world_.device().SetReachability(options_.offline ? engine::NetworkReachability::NotReachable
+                                                   : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+  world_.Seed(options_.seed);
+  world_.LoadScene(0);
+}
+
+// The world goes first (members are destroyed in reverse order), so its destroy steps may still
+// write to the store.
+Game::~Game() = default;
+
+uint64_t Game::FramesFor(double seconds, double frameSeconds) {
+  if (seconds <= 0 || frameSeconds <= 0) return 0;
+  return static_cast<uint64_t>(std::ceil(seconds / frameSeconds - 1e-9));
+}
+
+void Game::RunFrames(uint64_t frames) {
+  for (uint64_t i = 0; i < frames; ++i) Frame();
+}
+
+void Game::RunFor(double seconds) { RunFrames(FramesFor(seconds, options_.frameSeconds)); }
+
+}  // namespace app

@@ -1,0 +1,53 @@
+#pragma once
+// One run of the game process: the store opened, the statics at their start values, the world
+// with the asset folder read and the start-up scene requested.
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "prefs/pref_store.h"
+
+namespace app {
+
+struct GameOptions {
+  std::filesystem::path dataDir;   // the store lives here
+  std::filesystem::path assetDir;  // scenes, templates, configuration
+  engine::DeviceOverride device;
+  bool offline = false;
+  double frameSeconds = 1.0 / 60.0;
+  uint32_t seed = 20261223u;
+};
+
+// Every component type the game describes (idempotent).
+void RegisterAllTypes();
+
+// The default data directory: $XDG_DATA_HOME/busgame, else ~/.local/share/busgame.
+std::filesystem::path DefaultDataDir();
+// The asset folder: $BUSGAME_ASSETS, else the one the build was made from.
+std::filesystem::path DefaultAssetDir();
+
+class Game {
+ public:
+  // Process start. Throws std::runtime_error when the asset folder cannot be read.
+  explicit Game(const GameOptions& options);
+  ~Game();
+
+  // The first frame: the start-up scene is created and started.
+  void Boot() { Frame(); }
+  void Frame() { world_.Frame(options_.frameSeconds); }
+  void RunFrames(uint64_t frames);
+  // Frames of the configured frame time until `seconds` of unscaled time have passed.
+  void RunFor(double seconds);
+  static uint64_t FramesFor(double seconds, double frameSeconds);
+
+  engine::World& world() { return world_; }
+  prefs::PrefStore& store() { return store_; }
+  GameOptions& options() { return options_; }
+
+ private:
+  GameOptions options_;
+  prefs::PrefStore store_;  // declared before the world: components may write it while they are destroyed
+  engine::World world_;
+};
+
+}  // namespace app

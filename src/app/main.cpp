@@ -1,0 +1,75 @@
+// busgame: the game, headless.
+//   busgame                 plays the built-in session from a first launch, printing the log
+//   busgame run FILE...     plays scenario files and checks them
+//   busgame play            runs the game itself on the player's data directory
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+
+#include "game.h"
+#include "scenario_runner.h"
+
+namespace {
+
+int Play(app::GameOptions options, double seconds) {
+  engine::Log::SetConsole(true);
+  try {
+    app::Game game(options);
+    game.Boot();
+    uint64_t frames = app::Game::FramesFor(seconds, options.frameSeconds);
+    for (uint64_t i = 0; i < frames && !game.world().application().quitRequested(); ++i) game.Frame();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "busgame: %s\n", e.what());
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"busgame: a bus parking and stunt game, headless"};
+  app::GameOptions game;
+  game.assetDir = app::DefaultAssetDir();
+  std::string dataDir, device;
+  bool verbose = false;
+  cli.add_option("--data", dataDir, "data directory (default: $XDG_DATA_HOME/busgame or ~/.local/share/busgame)");
+  cli.add_option("--assets", game.assetDir, "asset folder (scenes, templates, configuration)");
+  cli.add_option("--device", device, "device figures, e.g. \"memory=2048 graphics=512 cores=4 mhz=1800\"");
+  cli.add_flag("--offline", game.offline, "start with the network unreachable");
+  cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::PositiveNumber);
+  cli.add_flag("-v,--verbose", verbose, "print the game's log while scenarios run");
+
+  app::ScenarioOptions scenarios;
+  CLI::App* run = cli.add_subcommand("run", "play scenario files and check them");
+  run->add_option("files", scenarios.files, "scenario files")->required()->check(CLI::ExistingFile);
+  run->add_option("--junit", scenarios.junitFile, "also write a JUnit XML report");
+
+  double seconds = 10;
+  CLI::App* play = cli.add_subcommand("play", "run the game on the player's data directory");
+  play->add_option("--seconds", seconds, "game seconds to run")->check(CLI::NonNegativeNumber);
+
+  CLI11_PARSE(cli, argc, argv);
+
+  if (!device.empty()) {
+    if (std::string error = game.device.Parse(device); !error.empty()) {
+      std::fprintf(stderr, "busgame: --device: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  if (*play) {
+    game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+    return Play(game, seconds);
+  }
+  scenarios.game = game;
+  scenarios.dataDir = dataDir;
+  if (!*run) {
+    // The built-in session: a first launch played through, with the game's log printed.
+    scenarios.files = {(game.assetDir / "sessions" / "first_launch.scenario").string()};
+    scenarios.verbose = true;
+  } else {
+    scenarios.verbose = verbose;
+  }
+  return app::RunScenarios(scenarios);
+}

@@ -1,0 +1,463 @@
+#include "scenario_session.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "engine/field_traits.h"
+
+namespace app {
+
+using engine::Component;
+using engine::GameObject;
+using engine::Json;
+using engine::Log;
+using engine::TypeRegistry;
+
+namespace {
+
+// Values given before any world exists are checked against an empty scene.
+class NoRefs : public engine::RefContext {
+ public:
+  GameObject* FindObject(std::string_view) const override { return nullptr; }
+  const engine::Assets& GetAssets() const override { return assets_; }
+
+ private:
+  engine::Assets assets_;
+};
+
+// "Type.field" or "Type.field[3]".
+bool SplitFieldRef(const std::string& ref, std::string& type, std::string& field, long& index) {
+  size_t dot = ref.find('.');
+  if (dot == std::string::npos || dot == 0) return false;
+  type = ref.substr(0, dot);
+  field = ref.substr(dot + 1);
+  index = -1;
+  size_t bracket = field.find('[');
+  if (bracket != std::string::npos) {
+    if (field.back() != ']') return false;
+    try {
+      index = std::stol(field.substr(bracket + 1, field.size() - bracket - 2));
+    } catch (...) {
+      return false;
+    }
+    field = field.substr(0, bracket);
+  }
+  return !field.empty();
+}
+
+const char* kNotYet = " is not available yet: the part of the game it drives is not in this build";
+
+bool IsPlainKind(const std::string& kind) {
+  return kind == "int" || kind == "float" || kind == "bool" || kind == "text" || kind == "enum" || kind == "vector2" ||
+         kind == "vector3" || kind == "colour";
+}
+
+bool NotYetCommand(const std::string& name) {
+  return name == "ads" || name == "remote" || name == "services" || name == "analytics" || name == "ad" ||
+         name == "banner" || name == "app" || name == "push";
+}
+
+}  // namespace
+
+void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
+  const auto& a = c.args;
+  if (c.name == "device") {
+    std::string spec;
+    for (const Token& t : a) spec += t.text + " ";
+    engine::DeviceOverride o;
+    if (o.Parse(spec).empty()) {
+      if (o.systemMemoryMB) config.game.device.systemMemoryMB = o.systemMemoryMB;
+      if (o.graphicsMemoryMB) config.game.device.graphicsMemoryMB = o.graphicsMemoryMB;
+      if (o.processorCount) config.game.device.processorCount = o.processorCount;
+      if (o.processorFrequencyMHz) config.game.device.processorFrequencyMHz = o.processorFrequencyMHz;
+    }
+  } else if (c.name == "network") {
+    config.game.offline = a[0].IsWord("offline");
+  } else if (c.name == "frame-time") {
+    double s = ValueOf(a[0]).get<double>();
+    if (s > 0) config.game.frameSeconds = s;
+  } else if (c.name == "seed") {
+    config.game.seed = static_cast<uint32_t>(ValueOf(a[0]).get<double>());
+  } else if (c.name == "set") {
+    std::string type, field;
+    long index;
+    if (!SplitFieldRef(a[0].text, type, field, index)) return;
+    const engine::TypeInfo* info = TypeRegistry::Find(type);
+    if (info == nullptr) return;
+    if (const engine::FieldInfo* s = info->FindStatic(field)) {
+      if (!running) config.statics.push_back({info, s, index, ValueOf(a[1])});
+    } else if (const engine::FieldInfo* f = info->FindField(field)) {
+      config.configured.push_back({info, f, index, ValueOf(a[1])});
+    }
+  }
+}
+
+Session::Session(const Script& script, SessionConfig& config, Reporter& reporter)
+    : script_(script), config_(config), reporter_(reporter) {
+  RegisterAllTypes();
+}
+
+Session::~Session() = default;
+
+std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst) {
+  if (startFirst && from > 0) Start(script_.commands[from - 1].line);
+  for (size_t i = from; i < script_.commands.size(); ++i) {
+    StopKind stop = StopKind::End;
+    if (!Execute(script_.commands[i], stop)) return {i, stop};
+  }
+  return {script_.commands.size(), StopKind::End};
+}
+
+bool Session::RequireGame(const Command& c) {
+  if (game_) return true;
+  Fail(c, "the game is not running: start it first");
+  return false;
+}
+
+void Session::Start(int line) {
+  logMark_ = Log::NextSeq();
+  try {
+    game_ = std::make_unique<Game>(config_.game);
+  } catch (const std::exception& e) {
+    game_.reset();
+    reporter_.Fail(line, std::string("the game cannot start: ") + e.what());
+    return;
+  }
+  WorldRefs refs(game_->world());
+  for (const auto& s : config_.statics) {
+    try {
+      void* slot = s.field->slot(nullptr);
+      if (s.index >= 0) s.field->ops->readAt(slot, s.index, s.value, refs);
+      else s.field->ops->read(slot, s.value, refs);
+    } catch (const std::exception&) {
+      // Reported when the set command ran.
+    }
+  }
+  game_->world().onConfigured = [this](Component& c) { ApplyConfigured(c); };
+  game_->Boot();
+}
+
+void Session::ApplyConfigured(Component& c) {
+  if (!game_) return;
+  WorldRefs refs(game_->world());
+  for (const auto& a : config_.configured) {
+    if (!c.Type().IsA(*a.type)) continue;
+    try {
+      void* slot = a.field->slot(&c);
+      if (a.index >= 0) a.field->ops->readAt(slot, a.index, a.value, refs);
+      else a.field->ops->read(slot, a.value, refs);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("scenario value for ") + a.type->name + "." + a.field->name + " does not fit: " + e.what());
+    }
+  }
+}
+
+engine::Component* Session::TheComponent(const engine::TypeInfo& type, std::string& error) {
+  std::vector<Component*> all = game_->world().FindComponents(type, true);
+  if (all.size() == 1) return all.front();
+  if (all.empty()) {
+    error = "no " + type.name + " in the loaded scenes";
+    return nullptr;
+  }
+  std::vector<Component*> active;
+  for (Component* c : all)
+    if (c->gameObject().activeInHierarchy()) active.push_back(c);
+  if (active.size() == 1) return active.front();
+  error = std::to_string(all.size()) + " components of type " + type.name + " in the loaded scenes";
+  return nullptr;
+}
+
+Session::FieldRef Session::ResolveField(const std::string& ref) {
+  FieldRef r;
+  std::string type, field;
+  if (!SplitFieldRef(ref, type, field, r.index)) {
+    r.error = "\"" + ref + "\" is not Type.field";
+    return r;
+  }
+  const engine::TypeInfo* info = TypeRegistry::Find(type);
+  if (info == nullptr) {
+    r.error = "unknown type " + type;
+    return r;
+  }
+  if ((r.field = info->FindStatic(field)) != nullptr) return r;
+  r.field = info->FindField(field);
+  if (r.field == nullptr) {
+    r.error = type + " has no field " + field;
+    return r;
+  }
+  if (!game_) {
+    r.error = "the game is not running";
+    r.field = nullptr;
+    return r;
+  }
+  r.component = TheComponent(*info, r.error);
+  if (r.component == nullptr) r.field = nullptr;
+  return r;
+}
+
+GameObject* Session::ResolveObject(const std::string& ref, std::string& error) {
+  if (!game_) {
+    error = "the game is not running";
+    return nullptr;
+  }
+  size_t slash = ref.find('/');
+  std::string base = ref.substr(0, slash);
+  GameObject* object = nullptr;
+  size_t dot = base.find('.');
+  if (dot != std::string::npos && TypeRegistry::Find(base.substr(0, dot)) != nullptr) {
+    FieldRef f = ResolveField(base);
+    if (f.field == nullptr) {
+      error = f.error;
+      return nullptr;
+    }
+    const void* slot = f.field->slot(f.component);
+    object = f.index >= 0 ? f.field->ops->objectAt(slot, f.index) : f.field->ops->object(slot);
+    if (object == nullptr) {
+      error = base + " refers to no living object";
+      return nullptr;
+    }
+  } else {
+    object = game_->world().FindObject(base);
+    if (object == nullptr) {
+      error = "no object named \"" + base + "\"";
+      return nullptr;
+    }
+  }
+  while (slash != std::string::npos) {
+    size_t next = ref.find('/', slash + 1);
+    std::string part = ref.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+    bool numeric = !part.empty() && part.find_first_not_of("0123456789") == std::string::npos;
+    GameObject* child = numeric ? object->GetChild(std::stoul(part)) : object->FindChild(part);
+    if (child == nullptr) {
+      error = "\"" + object->name() + "\" has no child " + part;
+      return nullptr;
+    }
+    object = child;
+    slash = next;
+  }
+  return object;
+}
+
+bool Session::Execute(const Command& c, StopKind& stop) {
+  const auto& a = c.args;
+  const std::string& n = c.name;
+  if (NotYetCommand(n)) {
+    Fail(c, n + kNotYet);
+    return true;
+  }
+  if (n == "restart") {
+    stop = StopKind::Restart;
+    return false;
+  }
+  if (n == "crash") {
+    stop = StopKind::Crash;
+    return false;
+  }
+  if (n == "device" || n == "network" || n == "frame-time" || n == "seed") {
+    if (n == "device") {
+      std::string spec;
+      for (const Token& t : a) spec += t.text + " ";
+      engine::DeviceOverride o;
+      if (std::string e = o.Parse(spec); !e.empty()) {
+        Fail(c, "device: " + e);
+        return true;
+      }
+      if (game_) game_->world().device().Override(o);
+    }
+    ApplyToConfig(c, config_, game_ != nullptr);
+    if (game_) {
+      game_->options().frameSeconds = config_.game.frameSeconds;
+      if (n == "network")
+        game_->world().device().SetReachability(config_.game.offline ? engine::NetworkReachability::NotReachable
+                                                                     : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
+      if (n == "seed") game_->world().Seed(config_.game.seed);
+    }
+    return true;
+  }
+  if (n == "pref") {
+    int value = static_cast<int>(ValueOf(a[1]).get<long long>());
+    if (game_) {
+      game_->store().SetInt(a[0].text, value);
+    } else {
+      prefs::PrefStore store(config_.game.dataDir / "prefs.db");
+      store.SetInt(a[0].text, value);
+    }
+    return true;
+  }
+  if (n == "set") {
+    FieldRef f;
+    std::string type, field;
+    long index;
+    if (!SplitFieldRef(a[0].text, type, field, index)) {
+      Fail(c, "set takes Type.field or Type.field[i]");
+      return true;
+    }
+    const engine::TypeInfo* info = TypeRegistry::Find(type);
+    const engine::FieldInfo* target = info ? (info->FindStatic(field) ? info->FindStatic(field) : info->FindField(field)) : nullptr;
+    if (target == nullptr) {
+      Fail(c, info ? type + " has no field " + field : "unknown type " + type);
+      return true;
+    }
+    NoRefs none;
+    std::unique_ptr<engine::RefContext> live;
+    if (game_) live = std::make_unique<WorldRefs>(game_->world());
+    const engine::RefContext& refs = live ? *live : static_cast<const engine::RefContext&>(none);
+    Json value = ValueOf(a[1]);
+    try {
+      if (target->isStatic) {
+        void* slot = target->slot(nullptr);
+        if (index >= 0) target->ops->readAt(slot, index, value, refs);
+        else target->ops->read(slot, value, refs);
+      } else if (game_) {
+        for (Component* comp : game_->world().FindComponents(*info, true)) {
+          void* slot = target->slot(comp);
+          if (index >= 0) target->ops->readAt(slot, index, value, refs);
+          else target->ops->read(slot, value, refs);
+        }
+      } else if (IsPlainKind(target->ops->kind)) {
+        // Checked now, so that a value that does not fit is reported at its own line; references
+        // can only be checked once there are objects to refer to.
+        if (index >= 0) target->ops->normalizeEntry(value, refs);
+        else target->ops->normalize(value, refs);
+      }
+    } catch (const std::exception& e) {
+      Fail(c, a[0].text + ": " + e.what());
+      return true;
+    }
+    ApplyToConfig(c, config_, game_ != nullptr);
+    return true;
+  }
+  if (n == "start") {
+    if (game_) Fail(c, "the game is already running");
+    else Start(c.line);
+    return true;
+  }
+  if (n == "mark") {
+    logMark_ = Log::NextSeq();
+    return true;
+  }
+  if (n == "print") {
+    Print(a[0].text);
+    return true;
+  }
+  if (!RequireGame(c)) return true;
+  engine::World& world = game_->world();
+
+  if (n == "wait") {
+    game_->RunFor(ValueOf(a[0]).get<double>());
+  } else if (n == "frames") {
+    game_->RunFrames(static_cast<uint64_t>(std::max(0.0, ValueOf(a[0]).get<double>())));
+  } else if (n == "wait-until") {
+    size_t within = a.size() - 2;
+    double seconds = ValueOf(a.back()).get<double>();
+    uint64_t limit = Game::FramesFor(seconds, game_->options().frameSeconds);
+    for (uint64_t frame = 0;; ++frame) {
+      Outcome o = Evaluate(a, 0, within);
+      if (o.ok) {
+        reporter_.Pass();
+        break;
+      }
+      if (frame >= limit || !game_) {
+        Fail(c, o.message + " (waited " + ValueOf(a.back()).dump() + " s)");
+        break;
+      }
+      game_->Frame();
+    }
+  } else if (n == "call" || n == "press") {
+    std::string ref = a[0].text;
+    size_t dot = ref.rfind('.');
+    const engine::TypeInfo* info = dot == std::string::npos ? nullptr : TypeRegistry::Find(ref.substr(0, dot));
+    if (info == nullptr) {
+      Fail(c, n + " takes Type.operation");
+      return true;
+    }
+    std::string opName = ref.substr(dot + 1);
+    const engine::OperationInfo* op = info->FindOperation(opName);
+    if (op == nullptr) {
+      Fail(c, info->name + " has no operation " + opName);
+      return true;
+    }
+    engine::OpArg arg;
+    try {
+      arg = op->ParseArg(a.size() > 1 ? ValueOf(a[1]) : Json());
+    } catch (const std::exception& e) {
+      Fail(c, e.what());
+      return true;
+    }
+    if (n == "call") {
+      std::string error;
+      Component* target = TheComponent(*info, error);
+      if (target == nullptr) Fail(c, error);
+      else op->invoke(*target, arg);
+      return true;
+    }
+    std::vector<engine::Button*> buttons;
+    world.ForEachObject([&](GameObject& o) {
+      auto* b = o.GetComponent<engine::Button>();
+      if (b == nullptr || !b->CanPress()) return;
+      for (const auto& binding : b->onClick) {
+        Component* t = binding.target.Get();
+        if (t != nullptr && t->Type().IsA(*info) && binding.operation != nullptr && binding.operation->name == opName &&
+            (a.size() < 2 || binding.arg == arg)) {
+          buttons.push_back(b);
+          return;
+        }
+      }
+    });
+    if (buttons.size() != 1) {
+      Fail(c, "expected one active, interactable button bound to " + ref + (a.size() > 1 ? " " + arg.ToString() : "") +
+                  ", got " + std::to_string(buttons.size()));
+      return true;
+    }
+    buttons.front()->Press();
+    reporter_.Pass();
+  } else if (n == "tap" || n == "activate" || n == "deactivate") {
+    std::string error;
+    GameObject* o = ResolveObject(a[0].text, error);
+    if (o == nullptr) {
+      Fail(c, error);
+      return true;
+    }
+    if (n != "tap") {
+      o->SetActive(n == "activate");
+      return true;
+    }
+    auto* b = o->GetComponent<engine::Button>();
+    if (b == nullptr) Fail(c, "\"" + o->name() + "\" is not a button");
+    else if (!b->Press()) Fail(c, "\"" + o->name() + "\" cannot be pressed: it is inactive or not interactable");
+    else reporter_.Pass();
+  } else if (n == "expect") {
+    Outcome o = Evaluate(a, 0, a.size());
+    if (o.ok) reporter_.Pass();
+    else Fail(c, o.message);
+  }
+  return true;
+}
+
+void Session::Print(const std::string& what) {
+  if (what == "log") {
+    for (const auto& line : Log::Since(logMark_))
+      std::printf("%s %s\n", line.channel == engine::LogChannel::Info ? "log:  " : "error:", line.text.c_str());
+  } else if (what == "events") {
+    std::printf("events%s\n", kNotYet);
+  } else {
+    std::string error;
+    GameObject* o = ResolveObject(what, error);
+    if (o == nullptr) {
+      std::printf("print %s: %s\n", what.c_str(), error.c_str());
+    } else {
+      std::printf("%s (active %s, in hierarchy %s, tag %s, layer %d)\n", o->Path().c_str(), o->activeSelf() ? "yes" : "no",
+                  o->activeInHierarchy() ? "yes" : "no", o->tag().c_str(), o->layer());
+      for (const auto& c : o->components()) {
+        Json fields = Json::object();
+        for (const auto& f : c->Type().fields) fields[f.name] = f.ops->write(f.slot(c.get()));
+        std::printf("  %s%s %s\n", c->Type().name.c_str(), c->enabled() ? "" : " (disabled)", fields.dump().c_str());
+      }
+      for (size_t i = 0; i < o->childCount(); ++i)
+        std::printf("  /%zu %s%s\n", i, o->GetChild(i)->name().c_str(), o->GetChild(i)->activeSelf() ? "" : " (inactive)");
+    }
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace app
