@@ -5,6 +5,7 @@
 #include <chrono>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -15,25 +16,42 @@ using engine::Log;
 namespace {
 PrefStore* gCurrent = nullptr;
 
-bool Exec(sqlite3* db, const char* sql, std::string& error) {
-  char* message = nullptr;
-  if (sqlite3_exec(db, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error = message != nullptr ? message : sqlite3_errmsg(db);
-  sqlite3_free(message);
-  return false;
-}
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 }  // namespace
 
 PrefStore* PrefStore::Current() { return gCurrent; }
 void PrefStore::SetCurrent(PrefStore* store) { gCurrent = store; }
 
+namespace {
+// The file itself is at fault, as opposed to another process holding it for a moment.
+bool Unreadable(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT || primary == SQLITE_CANTOPEN;
+}
+}  // namespace
+
 PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
-  if (!Open()) {
-    // The store as found cannot serve: keep it for inspection and start from defaults.
-    std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : "cannot open";
+  int rc = Open();
+  // Another process creating or checkpointing the same file: wait for it, as SQLite's own busy
+  // wait does not cover switching the journal mode.
+  for (int attempt = 0; attempt < 50 && (rc & 0xff) == SQLITE_BUSY; ++attempt) {
     Close();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    rc = Open();
+  }
+  if (rc != SQLITE_OK) {
+    std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+    Close();
+    if (!Unreadable(rc)) {
+      Log::Error("PrefStore: store file \"" + file_.string() + "\" is not available (" + reason +
+                 "); progress of this run is kept in memory only");
+      file_.clear();
+      Open();
+      return;
+    }
+    // The store as found cannot serve: keep it for inspection and start from defaults.
     if (!file_.empty()) MoveAside(reason);
-    if (!Open()) {
+    if (Open() != SQLITE_OK) {
       Log::Error("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
       Close();
       file_.clear();
@@ -47,31 +65,28 @@ PrefStore::~PrefStore() {
   Close();
 }
 
-bool PrefStore::Open() {
+int PrefStore::Open() {
   std::string target = file_.empty() ? ":memory:" : file_.string();
   if (!file_.empty() && file_.has_parent_path()) {
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);
   }
-  if (sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    return false;
-  }
+  int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, 5000);
-  std::string error;
   // NORMAL in WAL mode: each commit is in the log when SetInt returns (safe against a killed
   // process); the log is synced to disk at checkpoints.
-  if (!Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", error)) return false;
-  if (!Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;", error))
-    return false;
-  if (sqlite3_prepare_v3(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
-                         -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) != SQLITE_OK) {
-    return false;
-  }
+  if ((rc = Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) != SQLITE_OK) return rc;
+  if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;")) !=
+      SQLITE_OK)
+    return rc;
+  rc = sqlite3_prepare_v3(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
+                          -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
+  if (rc != SQLITE_OK) return rc;
   sqlite3_stmt* all = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs;", -1, &all, nullptr) != SQLITE_OK) return false;
+  if ((rc = sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs;", -1, &all, nullptr)) != SQLITE_OK) return rc;
   values_.clear();
-  int rc;
   while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
     const unsigned char* key = sqlite3_column_text(all, 0);
     if (key == nullptr) continue;
@@ -88,7 +103,7 @@ bool PrefStore::Open() {
     values_[std::move(k)] = static_cast<int>(v);
   }
   sqlite3_finalize(all);
-  return rc == SQLITE_DONE;
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void PrefStore::Close() {

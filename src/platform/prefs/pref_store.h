@@ -39,7 +39,8 @@ class PrefStore {
   static void SetCurrent(PrefStore* store);
 
  private:
-  bool Open();
+  // SQLite's result of the first step that failed, or SQLITE_OK.
+  int Open();
   void LoadAll();
   void Close();
   void MoveAside(const std::string& reason);

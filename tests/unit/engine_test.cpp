@@ -1,0 +1,273 @@
+// The engine's ordering rules: the frame order, start after creation, next-frame loads and
+// delays, routines and delayed calls against deactivation and removal, time scale.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace testing_support;
+using engine::GameObject;
+using engine::World;
+using ::testing::ElementsAre;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+// Short enough that no fixed step falls into the frames of a test that lists every step.
+constexpr double kShortFrame = 0.001;
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestTypes();
+    Recorder::steps.clear();
+  }
+  Recorder* Make(const std::string& label, GameObject* parent = nullptr) {
+    GameObject* o = world.CreateObject(label, parent);
+    auto* r = o->AddComponent<Recorder>();
+    r->label = label;
+    Recorder::steps.clear();
+    return r;
+  }
+  World world;
+};
+
+// A component that runs a test's action in one of its steps.
+class Hook : public engine::Component {
+ public:
+  std::function<void(Hook&)> onStart, onUpdate;
+  void Start() override {
+    if (onStart) onStart(*this);
+  }
+  void Update() override {
+    if (onUpdate) onUpdate(*this);
+  }
+  engine::Routine Wait(double seconds, std::string label) {
+    Recorder::steps.push_back(label + ":begin");
+    co_await engine::WaitForSeconds{seconds};
+    Recorder::steps.push_back(label + ":end");
+  }
+  template <class B>
+  static void Describe(B&) {}
+};
+
+TEST_F(EngineTest, OneFrameRunsItsPhasesInOrder) {
+  engine::Register<Hook>("Hook");
+  Recorder* r = Make("a");
+  r->Invoke("Ping", 0);
+  world.mainThread().Post([] { Recorder::steps.push_back("dispatch"); });
+  world.Frame(World::kFixedDeltaTime);
+  EXPECT_THAT(Recorder::steps, ElementsAre("a:Start", "a:FixedUpdate", "a:Update", "dispatch", "a:Ping", "a:LateUpdate"));
+}
+
+TEST_F(EngineTest, SceneLoadTakesEffectAtTheStartOfTheNextFrame) {
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "one", "objects": [{"name": "b", "components": [{"type": "Recorder", "fields": {"label": "b"}}]}]})"});
+  world.LoadAssetFolder(assets.root());
+  Make("a");
+  world.Frame(kFrame);
+  Recorder::steps.clear();
+  world.LoadScene("one");
+  EXPECT_EQ(world.FindObject("b"), nullptr);
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("a:OnDisable", "a:OnDestroy", "b:Awake", "b:OnEnable", "b:Start"));
+  EXPECT_EQ(world.activeScene().name, "one");
+  EXPECT_EQ(world.activeScene().buildIndex, 0);
+}
+
+TEST_F(EngineTest, ComponentsStartBeforeTheirFirstStepAndInTheFrameTheyAreEnabledByAStart) {
+  engine::Register<Hook>("Hook");
+  GameObject* holder = world.CreateObject("holder");
+  auto* hook = holder->AddComponent<Hook>();
+  Recorder* late = Make("late");
+  late->gameObject().SetActive(false);
+  // A start step that activates another object: that one starts in the same frame.
+  hook->onStart = [&](Hook&) { late->gameObject().SetActive(true); };
+  // An Update that creates a component: created and enabled at once, started next frame.
+  hook->onUpdate = [&](Hook& h) {
+    h.onUpdate = nullptr;
+    GameObject* o = world.CreateObject("made");
+    o->AddComponent<Recorder>();
+  };
+  Recorder::steps.clear();
+  world.Frame(kShortFrame);
+  EXPECT_THAT(Steps(true), ElementsAre("late:OnEnable", "late:Start", ":Awake", ":OnEnable", "late:Update", "late:LateUpdate"));
+  Recorder::steps.clear();
+  world.Frame(kShortFrame);
+  EXPECT_THAT(Steps(true), ElementsAre(":Start", "late:Update", ":Update", "late:LateUpdate", ":LateUpdate"));
+}
+
+TEST_F(EngineTest, ExecutionOrderStartsEarlierTypesFirst) {
+  GameObject* o = world.CreateObject("o");
+  o->AddComponent<Recorder>()->label = "default";
+  o->AddComponent<EarlyRecorder>()->label = "early";
+  Recorder::steps.clear();
+  world.Frame(kShortFrame);
+  EXPECT_THAT(Steps(true), ElementsAre("early:Start", "default:Start", "early:Update", "default:Update", "early:LateUpdate",
+                                       "default:LateUpdate"));
+}
+
+TEST_F(EngineTest, DelaysScheduledInAFrameAreFirstDueInTheNext) {
+  engine::Register<Hook>("Hook");
+  Recorder* r = Make("a");
+  auto* hook = r->gameObject().AddComponent<Hook>();
+  hook->onUpdate = [&](Hook& h) {
+    h.onUpdate = nullptr;
+    r->Invoke("Ping", 0);
+  };
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("a:Start"));
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("a:Start", "a:Ping"));
+  // A 3 s delay is due in the frame whose time reaches 3 s, not one later.
+  Recorder::steps.clear();
+  r->Invoke("Ping", 3);
+  world.Frame(kFrame);
+  for (int i = 1; i < 179; ++i) world.Frame(kFrame);
+  EXPECT_TRUE(Steps().empty());
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("a:Ping"));
+}
+
+TEST_F(EngineTest, DeactivationStopsRoutinesForGoodButDisablingDoesNot) {
+  engine::Register<Hook>("Hook");
+  GameObject* parent = world.CreateObject("parent");
+  GameObject* child = world.CreateObject("child", parent);
+  auto* onChild = child->AddComponent<Hook>();
+  auto* onParent = parent->AddComponent<Hook>();
+  onChild->StartCoroutine(onChild->Wait(0.1, "child"));
+  onParent->StartCoroutine(onParent->Wait(0.1, "parent"));
+  onParent->SetEnabled(false);  // a disabled component's routine goes on
+  world.Frame(kFrame);
+  child->SetActive(false);
+  child->SetActive(true);  // reactivation does not bring it back
+  for (int i = 0; i < 12; ++i) world.Frame(kFrame);
+  EXPECT_THAT(Recorder::steps, ElementsAre("child:begin", "parent:begin", "parent:end"));
+  EXPECT_EQ(onChild->RunningRoutines(), 0u);
+
+  // Deactivating an ancestor stops the routines of the descendants that go inactive.
+  Recorder::steps.clear();
+  onChild->StartCoroutine(onChild->Wait(0.1, "again"));
+  parent->SetActive(false);
+  for (int i = 0; i < 12; ++i) world.Frame(kFrame);
+  EXPECT_THAT(Recorder::steps, ElementsAre("again:begin"));
+}
+
+TEST_F(EngineTest, DelayedCallsGoOnWhileInactiveAndEndWithTheObject) {
+  Recorder* r = Make("a");
+  r->Invoke("Ping", 0.05);
+  r->gameObject().SetActive(false);
+  for (int i = 0; i < 5; ++i) world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("a:OnDisable", "a:Ping"));
+
+  Recorder::steps.clear();
+  r->gameObject().SetActive(true);
+  r->Invoke("Ping", 0.05);
+  engine::Handle<GameObject> handle = r->gameObject().handle();
+  world.Destroy(&r->gameObject());
+  EXPECT_FALSE(handle) << "a removed object stops counting as alive at once";
+  EXPECT_THAT(Steps(), ElementsAre("a:OnEnable")) << "the destroy steps wait for the end of the frame";
+  for (int i = 0; i < 5; ++i) world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("a:OnEnable", "a:OnDisable", "a:OnDestroy")) << "a removed component never starts";
+  EXPECT_EQ(world.FindObject("a"), nullptr);
+}
+
+TEST_F(EngineTest, TimeScaleZeroStopsTimeButNotTheFrame) {
+  engine::Register<Hook>("Hook");
+  Recorder* r = Make("a");
+  auto* hook = r->gameObject().AddComponent<Hook>();
+  hook->StartCoroutine(hook->Wait(0.05, "wait"));
+  r->Invoke("Ping", 0.05);
+  std::vector<float> deltas;
+  hook->onUpdate = [&](Hook& h) { deltas.push_back(h.world().deltaTime()); };
+  world.SetTimeScale(0);
+  Recorder::steps.clear();
+  for (int i = 0; i < 30; ++i) world.Frame(kFrame);
+  EXPECT_THAT(Steps(true), ::testing::Contains("a:Update"));
+  EXPECT_THAT(Steps(true), ::testing::Not(::testing::Contains("a:FixedUpdate")));
+  EXPECT_THAT(Recorder::steps, ::testing::Not(::testing::Contains("wait:end")));
+  EXPECT_THAT(Recorder::steps, ::testing::Not(::testing::Contains("a:Ping")));
+  EXPECT_EQ(deltas.back(), 0.0f);
+  EXPECT_EQ(world.time(), 0.0);
+  EXPECT_NEAR(world.unscaledTime(), 0.5, 1e-9);
+
+  // At 0.01 a 0.05 s wait takes 5 s of frames.
+  world.SetTimeScale(0.01f);
+  int frames = 0;
+  while (std::find(Recorder::steps.begin(), Recorder::steps.end(), "wait:end") == Recorder::steps.end() && frames < 1000) {
+    world.Frame(kFrame);
+    ++frames;
+  }
+  EXPECT_NEAR(frames * kFrame, 5.0, 2 * kFrame);
+  EXPECT_THAT(Recorder::steps, ::testing::Contains("a:Ping"));
+}
+
+TEST_F(EngineTest, LoopsSkipWhatIsRemovedAndDeferWhatIsAdded) {
+  engine::Register<Hook>("Hook");
+  GameObject* first = world.CreateObject("first");
+  auto* hook = first->AddComponent<Hook>();
+  Recorder* victim = Make("victim");
+  world.Frame(kShortFrame);
+  Recorder::steps.clear();
+  hook->onUpdate = [&](Hook& h) {
+    h.onUpdate = nullptr;
+    world.Destroy(&victim->gameObject());
+    world.CreateObject("newcomer")->AddComponent<Recorder>()->label = "newcomer";
+  };
+  world.Frame(kShortFrame);
+  // The victim gets no step after its removal; the newcomer is created at once and waits for
+  // its start.
+  EXPECT_THAT(Steps(true), ElementsAre(":Awake", ":OnEnable", "victim:OnDisable", "victim:OnDestroy"));
+}
+
+TEST_F(EngineTest, KeptObjectsSurviveLoadsWithTheirChildrenAndAreFound) {
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "a", "objects": []})", R"({"name": "b", "objects": []})"});
+  world.LoadAssetFolder(assets.root());
+  Recorder* keeper = Make("keeper");
+  Make("child", &keeper->gameObject());
+  Make("plain");
+  world.DontDestroyOnLoad(&keeper->gameObject());
+  uint64_t before = engine::Log::NextSeq();
+  world.DontDestroyOnLoad(world.FindObject("child"));
+  auto lines = engine::Log::Since(before);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].channel, engine::LogChannel::Error);
+  world.LoadScene(1);
+  world.Frame(kFrame);
+  EXPECT_NE(world.FindObject("keeper"), nullptr);
+  EXPECT_NE(world.FindObject("keeper/child"), nullptr);
+  EXPECT_EQ(world.FindObject("plain"), nullptr);
+  EXPECT_EQ(world.FindObjectOfType<Recorder>(), keeper);
+}
+
+TEST_F(EngineTest, TemplatesAreCreatedAndEnabledAtOnceAndStartLater) {
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "a", "objects": []})"});
+  assets.Write("resources/prop.json",
+               R"({"objects": [{"name": "prop", "children": [{"name": "inner", "components": [{"type": "Recorder", "fields": {"label": "inner"}}]}]}]})");
+  world.LoadAssetFolder(assets.root());
+  GameObject* prop = world.Instantiate("prop");
+  ASSERT_NE(prop, nullptr);
+  EXPECT_THAT(Steps(), ElementsAre("inner:Awake", "inner:OnEnable"));
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("inner:Awake", "inner:OnEnable", "inner:Start"));
+  uint64_t before = engine::Log::NextSeq();
+  EXPECT_EQ(world.Instantiate("missing"), nullptr);
+  EXPECT_EQ(engine::Log::Since(before).size(), 1u);
+}
+
+TEST_F(EngineTest, AComponentThatStartsDisabledIsCreatedButWaitsToBeEnabled) {
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "a", "objects": [{"name": "o", "components": [{"type": "Recorder", "enabled": false, "fields": {"label": "o"}}]}]})"});
+  world.LoadAssetFolder(assets.root());
+  world.LoadScene(0);
+  world.Frame(kFrame);
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(true), ElementsAre("o:Awake"));
+  world.FindObject("o")->GetComponent<Recorder>()->SetEnabled(true);
+  world.Frame(kFrame);
+  EXPECT_THAT(Steps(), ElementsAre("o:Awake", "o:OnEnable", "o:Start"));
+}
+
+}  // namespace

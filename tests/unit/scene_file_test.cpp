@@ -1,0 +1,107 @@
+// Scene files: references resolve by path, and a broken file fails whole with an error naming
+// the file, the object and the field.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+class Holder : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> target;
+  engine::Handle<engine::Button> button;
+  std::vector<engine::Handle<engine::GameObject>> list;
+  float number = 0;
+  std::shared_ptr<engine::Sprite> sprite;
+  void Go() { ++presses; }
+  int presses = 0;
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("target", &Holder::target);
+    t.Field("button", &Holder::button);
+    t.Field("list", &Holder::list);
+    t.Field("number", &Holder::number);
+    t.Field("sprite", &Holder::sprite);
+    t.Operation("Go", &Holder::Go);
+  }
+};
+
+class SceneFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterTestTypes();
+    engine::Register<Holder>("Holder");
+  }
+  // Loads a one-scene build of `objects` and returns the error lines it logged.
+  // A fresh world each time: a world reads each file once.
+  std::vector<std::string> Load(const std::string& objects) {
+    assets.Scenes({"{\"name\": \"s\", \"objects\": " + objects + "}"});
+    world_.reset();
+    world_ = std::make_unique<engine::World>();
+    engine::World& world = *world_;
+    world.LoadAssetFolder(assets.root());
+    uint64_t before = engine::Log::NextSeq();
+    world.LoadScene(0);
+    world.Frame(0.001);
+    std::vector<std::string> errors;
+    for (const auto& line : engine::Log::Since(before))
+      if (line.channel == engine::LogChannel::Error) errors.push_back(line.text);
+    return errors;
+  }
+  engine::World& world() { return *world_; }
+  AssetFolder assets;
+  std::unique_ptr<engine::World> world_;
+};
+
+TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
+  auto errors = Load(R"([
+    {"name": "ui", "children": [
+      {"name": "ok", "components": [{"type": "Button", "fields": {"onClick": [{"target": "ui2", "type": "Holder", "operation": "Go"}]}}]}]},
+    {"name": "ui2", "components": [{"type": "Holder", "fields": {
+      "target": "ui/ok", "button": "ui/ok", "list": ["ui", null, "ui/ok"], "number": 2.5, "sprite": "dot"}}]}])");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* h = world().FindObject("ui2")->GetComponent<Holder>();
+  EXPECT_EQ(h->target->name(), "ok");
+  ASSERT_TRUE(h->button);
+  ASSERT_EQ(h->list.size(), 3u);
+  EXPECT_FALSE(h->list[1]);
+  EXPECT_EQ(h->sprite->nativeSize.x, 4.0f);
+  EXPECT_TRUE(h->button->Press());
+  EXPECT_EQ(h->presses, 1);
+  world().FindObject("ui")->SetActive(false);
+  EXPECT_FALSE(h->button->Press()) << "a button inside an inactive panel cannot be pressed";
+  EXPECT_EQ(h->presses, 1);
+}
+
+TEST_F(SceneFileTest, ABrokenFileNamesFileObjectAndFieldAndLeavesNothing) {
+  struct Case {
+    const char* objects;
+    const char* mentions;
+  } cases[] = {
+      {R"([{"name": "a", "components": [{"type": "Nope"}]}])", "object \"a\": unknown component type \"Nope\""},
+      {R"([{"name": "a", "children": [{"name": "b", "components": [{"type": "Holder", "fields": {"colour": 1}}]}]}])",
+       "object \"a/b\": Holder: unknown field \"colour\""},
+      {R"([{"name": "a", "components": [{"type": "Holder", "fields": {"target": "a/missing"}}]}])",
+       "object \"a\": Holder: field \"target\": unknown reference \"a/missing\""},
+      {R"([{"name": "a", "components": [{"type": "Holder", "fields": {"number": "many"}}]}])",
+       "field \"number\": expected a number"},
+      {R"([{"name": "a", "components": [{"type": "Holder", "fields": {"sprite": "nosuch"}}]}])",
+       "field \"sprite\": unknown asset \"nosuch\""},
+      {R"([{"name": "a", "components": [{"type": "Holder", "fields": {"button": "a"}}]}])",
+       "field \"button\": \"a\" has no component of the referenced type"},
+      {R"([{"name": "a", "components": [{"type": "Button", "fields": {"onClick": [{"target": "a", "type": "Button", "operation": "Fly"}]}}]}])",
+       "Button has no public operation \"Fly\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.objects);
+    auto errors = Load(c.objects);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("s0.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0];
+    EXPECT_TRUE(world().RootObjects().empty());
+  }
+}
+
+}  // namespace
