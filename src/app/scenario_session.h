@@ -66,6 +66,9 @@ class Session {
   // command that ended this process (commands.size() at the end of the file) and why.
   std::pair<size_t, StopKind> Run(size_t from, bool startFirst);
 
+  // Unscaled game time of the running process, 0 when none runs.
+  double simulatedSeconds() const { return game_ ? game_->world().unscaledTime() : 0; }
+
   // A check (the words after `expect`) against the current state.
   Outcome Evaluate(const std::vector<Token>& words, size_t from, size_t to);
 

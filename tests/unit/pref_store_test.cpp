@@ -16,6 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Key(int process, int i) {
+  std::string key = "p";
+  key += std::to_string(process);
+  key += '-';
+  key += std::to_string(i);
+  return key;
+}
+
 class PrefStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,7 +65,7 @@ TEST_F(PrefStoreTest, AProcessKilledRightAfterAWriteLosesNothing) {
   ASSERT_GE(pid, 0);
   if (pid == 0) {
     prefs::PrefStore store(file);
-    for (int i = 0; i < 50; ++i) store.SetInt("key" + std::to_string(i), i * 3);
+    for (int i = 0; i < 50; ++i) store.SetInt(Key(9, i), i * 3);
     store.SetInt("splash", 1);
     kill(getpid(), SIGKILL);
   }
@@ -66,7 +74,7 @@ TEST_F(PrefStoreTest, AProcessKilledRightAfterAWriteLosesNothing) {
   ASSERT_TRUE(WIFSIGNALED(status));
   prefs::PrefStore store(file);
   EXPECT_EQ(store.GetInt("splash"), 1);
-  EXPECT_EQ(store.GetInt("key49"), 147);
+  EXPECT_EQ(store.GetInt(Key(9, 49)), 147);
 }
 
 TEST_F(PrefStoreTest, AnUnreadableFileIsMovedAsideWithOneErrorAndTheStoreStartsFromDefaults) {
@@ -111,7 +119,7 @@ TEST_F(PrefStoreTest, TwoProcessesWritingOneFileKeepItWhole) {
     ASSERT_GE(children[c], 0);
     if (children[c] == 0) {
       prefs::PrefStore store(file);
-      for (int i = 0; i < 200; ++i) store.SetInt("p" + std::to_string(c) + "-" + std::to_string(i), i);
+      for (int i = 0; i < 200; ++i) store.SetInt(Key(c, i), i);
       _exit(0);
     }
   }
@@ -123,8 +131,8 @@ TEST_F(PrefStoreTest, TwoProcessesWritingOneFileKeepItWhole) {
   uint64_t seq = engine::Log::NextSeq();
   prefs::PrefStore store(file);
   EXPECT_TRUE(ErrorsSince(seq).empty());
-  EXPECT_EQ(store.GetInt("p0-199"), 199);
-  EXPECT_EQ(store.GetInt("p1-199"), 199);
+  EXPECT_EQ(store.GetInt(Key(0, 199)), 199);
+  EXPECT_EQ(store.GetInt(Key(1, 199)), 199);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
   sqlite3_stmt* check = nullptr;

@@ -74,10 +74,13 @@ int PrefStore::Open() {
   int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(db_, 1);
+  // Closing leaves the write-ahead log for the next open to fold in; folding it in at every quit
+  // would cost two disk syncs a launch and make nothing safer.
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db_, 5000);
   // NORMAL in WAL mode: each commit is in the log when SetInt returns (safe against a killed
   // process); the log is synced to disk at checkpoints.
-  if ((rc = Exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;")) != SQLITE_OK) return rc;
+  if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;")) != SQLITE_OK) return rc;
   if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;")) !=
       SQLITE_OK)
     return rc;
@@ -120,7 +123,14 @@ void PrefStore::MoveAside(const std::string& reason) {
   auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   fs::path aside;
   for (int n = 0;; ++n) {
-    aside = file_.string() + ".unreadable-" + std::to_string(stamp) + (n ? "-" + std::to_string(n) : "");
+    std::string name = file_.string();
+    name += ".unreadable-";
+    name += std::to_string(stamp);
+    if (n > 0) {
+      name += '-';
+      name += std::to_string(n);
+    }
+    aside = name;
     if (!fs::exists(aside, ec)) break;
   }
   fs::rename(file_, aside, ec);
