@@ -5,6 +5,7 @@
 
 #include "menus/menus.h"
 #include "progress/progress.h"
+#include "services/services.h"
 
 #ifndef BUSGAME_ASSET_DIR
 #define BUSGAME_ASSET_DIR "assets"
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
   engine::RegisterEngineTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
+  services::RegisterTypes();
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -40,6 +42,18 @@ Game::Game(const GameOptions& options) : options_(options), store_(options.dataD
   world_.device().SetReachability(options_.offline ? engine::NetworkReachability::NotReachable
                                                    : engine::NetworkReachability::ReachableViaLocalAreaNetwork);
   world_.Seed(options_.seed);
+
+  online::OnlineSettings online = options_.online;
+  online.analyticsFile = options_.dataDir / "analytics.jsonl";
+  for (const std::filesystem::path& file : {options_.dataDir / "remote_config.json", options_.remoteValuesFile}) {
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec)) continue;
+    std::map<std::string, std::string> values;
+    if (std::string error = online::ReadRemoteValues(file, values); !error.empty()) engine::Log::Error(error);
+    for (auto& [key, value] : values) online.remoteValues[key] = value;
+  }
+  services_ = std::make_unique<online::OnlineServices>(world_, online);
+
   world_.LoadScene(0);
 }
 

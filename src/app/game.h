@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/engine.h"
+#include "online/online.h"
 #include "prefs/pref_store.h"
 
 namespace app {
@@ -16,6 +17,10 @@ struct GameOptions {
   bool offline = false;
   double frameSeconds = 1.0 / 60.0;
   uint32_t seed = 20261223u;
+  // The online services' settings; the analytics file goes into the data directory, and server
+  // values are read from remote_config.json there (when present) and from remoteValuesFile.
+  online::OnlineSettings online;
+  std::filesystem::path remoteValuesFile;
 };
 
 // Every component type the game describes (idempotent).
@@ -42,12 +47,14 @@ class Game {
 
   engine::World& world() { return world_; }
   prefs::PrefStore& store() { return store_; }
+  online::OnlineServices& services() { return *services_; }
   GameOptions& options() { return options_; }
 
  private:
   GameOptions options_;
   prefs::PrefStore store_;  // declared before the world: components may write it while they are destroyed
   engine::World world_;
+  std::unique_ptr<online::OnlineServices> services_;  // after the world: stopped before it goes
 };
 
 }  // namespace app

@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--offline", game.offline, "start with the network unreachable");
   cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::PositiveNumber);
   cli.add_flag("-v,--verbose", verbose, "print the game's log while scenarios run");
+  cli.add_option("--remote-config", game.remoteValuesFile,
+                 "remote-configuration server values: a JSON object of key to value")
+      ->check(CLI::ExistingFile);
 
   app::ScenarioOptions scenarios;
   CLI::App* run = cli.add_subcommand("run", "play scenario files and check them");

@@ -57,8 +57,7 @@ bool Session::LineMatches(const Token& pattern, const std::string& line) {
 
 Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
   const std::string kind = a[from].text;
-  if (kind == "event" || kind == "no-event" || kind == "requests" || kind == "near" || kind == "touching")
-    return Error("expect " + kind + kNotYet);
+  if (kind == "requests" || kind == "near" || kind == "touching") return Error("expect " + kind + kNotYet);
   if (kind == "log" || kind == "error" || kind == "no-log" || kind == "log-order") return CheckLog(a, from, to);
   if (kind == "pref") {
     int expected = static_cast<int>(ValueOf(a[from + 2]).get<long long>());
@@ -73,6 +72,7 @@ Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
     return Got("\"" + a[from + 1].text + "\" = " + std::to_string(expected), std::to_string(actual));
   }
   if (!game_) return Error("the game is not running: start it first");
+  if (kind == "event" || kind == "no-event") return CheckEvents(a, from, to);
   engine::World& world = game_->world();
   const Token& first = a[from + 1];
   if (kind == "scene") {
@@ -135,6 +135,24 @@ Outcome Session::CheckLog(const std::vector<Token>& a, size_t from, size_t to) {
   }
   if (count > 0) return Pass();
   return Got("the " + channel + " line " + Shown(pattern), "none");
+}
+
+Outcome Session::CheckEvents(const std::vector<Token>& a, size_t from, size_t to) {
+  const Token& pattern = a[from + 1];
+  long count = 0;
+  for (const auto& e : game_->services().analytics().sent())
+    if (e.seq >= eventMark_ && LineMatches(pattern, e.name)) ++count;
+  if (a[from].text == "no-event") {
+    if (count == 0) return Pass();
+    return Got("no event " + Shown(pattern), std::to_string(count));
+  }
+  if (to - from > 2) {
+    long want = ValueOf(a[from + 2]).get<long>();
+    if (count == want) return Pass();
+    return Got(std::to_string(want) + " events " + Shown(pattern), std::to_string(count));
+  }
+  if (count > 0) return Pass();
+  return Got("the event " + Shown(pattern), "none");
 }
 
 Outcome Session::CheckField(const Token& ref, const Token& expected) {

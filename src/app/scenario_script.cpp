@@ -72,6 +72,11 @@ std::string Tokenize(const std::string& line, std::vector<Token>& out) {
 }
 
 nlohmann::json ValueOf(const Token& token) {
+  if (token.kind == Token::Kind::Text && !token.text.empty() && (token.text.front() == '{' || token.text.front() == '[')) {
+    // A record or a list, written as JSON in quotes.
+    nlohmann::json structured = nlohmann::json::parse(token.text, nullptr, false);
+    if (!structured.is_discarded()) return structured;
+  }
   if (token.kind != Token::Kind::Word) return token.text;
   const std::string& w = token.text;
   if (w == "true") return true;
@@ -194,6 +199,13 @@ std::string CommandShape(const Command& c) {
   if (c.name == "network" && !a[0].IsWord("online") && !a[0].IsWord("offline")) return "network online|offline";
   if (c.name == "pref" && !IsNumber(a[1])) return "pref KEY INT";
   if (c.name == "print" && a[0].kind != Token::Kind::Word) return "print log|events|REF";
+  if (c.name == "remote" && !((a[0].IsWord("value") && n == 3) || ((a[0].IsWord("offline") || a[0].IsWord("online")) && n == 1)))
+    return "remote value KEY TEXT, or remote offline|online";
+  if (c.name == "services" && !(a[0].IsWord("deps") && n == 2)) return "services deps STATUS";
+  if (c.name == "analytics" && !(a[0].IsWord("fail") && n == 2 && (a[1].IsWord("on") || a[1].IsWord("off"))))
+    return "analytics fail on|off";
+  if (c.name == "push" && !((a[0].IsWord("token") && n <= 2) || (a[0].IsWord("message") && n == 2)))
+    return "push token [TEXT], or push message SENDER";
   return "";
 }
 

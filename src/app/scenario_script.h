@@ -35,7 +35,8 @@ Script LoadScript(const std::string& file);
 std::string Tokenize(const std::string& line, std::vector<Token>& out);
 
 // A scenario value as JSON: "text", true/false, null, numbers, other words as texts (enumeration
-// members by name).
+// members by name); a text that holds a JSON object or list ("{\"stringKey\": \"k\"}") is that
+// record or list.
 nlohmann::json ValueOf(const Token& token);
 
 // "39.6~0.01" -> value 39.6, tolerance 0.01. Returns false when the word is not of that form.

@@ -53,8 +53,7 @@ bool IsPlainKind(const std::string& kind) {
 }
 
 bool NotYetCommand(const std::string& name) {
-  return name == "ads" || name == "remote" || name == "services" || name == "analytics" || name == "ad" ||
-         name == "banner" || name == "app" || name == "push";
+  return name == "ads" || name == "ad" || name == "banner" || name == "app";
 }
 
 }  // namespace
@@ -78,6 +77,13 @@ void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
     if (s > 0) config.game.frameSeconds = s;
   } else if (c.name == "seed") {
     config.game.seed = static_cast<uint32_t>(ValueOf(a[0]).get<double>());
+  } else if (c.name == "remote") {
+    if (a[0].IsWord("value")) config.game.online.remoteValues[a[1].text] = a[2].text;
+    else config.game.online.remoteUnavailable = a[0].IsWord("offline");
+  } else if (c.name == "services") {
+    if (auto status = online::ParseDependencyStatus(a[1].text)) config.game.online.dependencies = *status;
+  } else if (c.name == "analytics") {
+    config.game.online.analyticsFails = a[1].IsWord("on");
   } else if (c.name == "set") {
     std::string type, field;
     long index;
@@ -116,6 +122,7 @@ bool Session::RequireGame(const Command& c) {
 
 void Session::Start(int line) {
   logMark_ = Log::NextSeq();
+  eventMark_ = 0;
   try {
     game_ = std::make_unique<Game>(config_.game);
   } catch (const std::exception& e) {
@@ -274,6 +281,22 @@ bool Session::Execute(const Command& c, StopKind& stop) {
     }
     return true;
   }
+  if (n == "remote" || n == "services" || n == "analytics") {
+    if (n == "services" && !online::ParseDependencyStatus(a[1].text)) {
+      Fail(c, "services deps takes a status: Available, UnavailableDisabled, UnavailableInvalid, UnavailableMissing, "
+              "UnavailablePermission, UnavailableUpdating, UnavailableUpdaterequired or UnavailableOther");
+      return true;
+    }
+    ApplyToConfig(c, config_, game_ != nullptr);
+    if (game_) {
+      online::OnlineServices& services = game_->services();
+      if (n == "remote" && a[0].IsWord("value")) services.remoteConfig().SetServerValue(a[1].text, a[2].text);
+      else if (n == "remote") services.remoteConfig().SetServerAvailable(!a[0].IsWord("offline"));
+      else if (n == "services") services.dependencies().SetStatus(config_.game.online.dependencies);
+      else services.analytics().SetFailing(config_.game.online.analyticsFails);
+    }
+    return true;
+  }
   if (n == "pref") {
     int value = static_cast<int>(ValueOf(a[1]).get<long long>());
     if (game_) {
@@ -334,6 +357,7 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   }
   if (n == "mark") {
     logMark_ = Log::NextSeq();
+    eventMark_ = game_ ? game_->services().analytics().nextSeq() : 0;
     return true;
   }
   if (n == "print") {
@@ -343,7 +367,10 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   if (!RequireGame(c)) return true;
   engine::World& world = game_->world();
 
-  if (n == "wait") {
+  if (n == "push") {
+    if (a[0].IsWord("token")) game_->services().messaging().RefreshToken(a.size() > 1 ? a[1].text : std::string());
+    else game_->services().messaging().DeliverMessage(a[1].text);
+  } else if (n == "wait") {
     game_->RunFor(ValueOf(a[0]).get<double>());
   } else if (n == "frames") {
     game_->RunFrames(static_cast<uint64_t>(std::max(0.0, ValueOf(a[0]).get<double>())));
@@ -439,7 +466,9 @@ void Session::Print(const std::string& what) {
     for (const auto& line : Log::Since(logMark_))
       std::printf("%s %s\n", line.channel == engine::LogChannel::Info ? "log:  " : "error:", line.text.c_str());
   } else if (what == "events") {
-    std::printf("events%s\n", kNotYet);
+    if (game_)
+      for (const auto& e : game_->services().analytics().sent())
+        if (e.seq >= eventMark_) std::printf("event: %s %s\n", e.time.c_str(), e.name.c_str());
   } else {
     std::string error;
     GameObject* o = ResolveObject(what, error);

@@ -94,6 +94,7 @@ class Session {
   void Print(const std::string& what);
 
   Outcome CheckLog(const std::vector<Token>& a, size_t from, size_t to);
+  Outcome CheckEvents(const std::vector<Token>& a, size_t from, size_t to);
   Outcome CheckObject(const std::string& kind, const std::vector<Token>& a, size_t from);
   Outcome CheckField(const Token& ref, const Token& expected);
 
@@ -102,6 +103,7 @@ class Session {
   Reporter& reporter_;
   std::unique_ptr<Game> game_;
   uint64_t logMark_ = 0;
+  uint64_t eventMark_ = 0;  // analytics events before it are not checked
   std::map<std::string, std::regex> regexes_;
 };
 

@@ -69,9 +69,9 @@ TEST_F(RunnerTest, MalformedLinesAreNamedAndNothingRuns) {
 }
 
 TEST_F(RunnerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
-  std::string out = Run("start\nads fill interstitial.High nofill\nexpect event \"menu\"\n");
+  std::string out = Run("start\nads fill interstitial.High nofill\nexpect requests interstitial.High 1\n");
   EXPECT_NE(out.find("case.scenario:2: ads is not available yet"), std::string::npos) << out;
-  EXPECT_NE(out.find("case.scenario:3: expect event is not available yet"), std::string::npos) << out;
+  EXPECT_NE(out.find("case.scenario:3: expect requests is not available yet"), std::string::npos) << out;
 }
 
 TEST_F(RunnerTest, ACrashKillsTheProcessAndTheNextStartFindsWhatWasWritten) {
