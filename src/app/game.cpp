@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "menus/menus.h"
+#include "physics/physics.h"
 #include "progress/progress.h"
 #include "services/services.h"
 
@@ -15,6 +16,7 @@ namespace app {
 
 void RegisterAllTypes() {
   engine::RegisterEngineTypes();
+  physics::RegisterTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
   services::RegisterTypes();

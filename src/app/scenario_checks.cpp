@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/field_traits.h"
+#include "physics/physics.h"
 #include "scenario_session.h"
 
 namespace app {
@@ -57,7 +58,7 @@ bool Session::LineMatches(const Token& pattern, const std::string& line) {
 
 Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
   const std::string kind = a[from].text;
-  if (kind == "requests" || kind == "near" || kind == "touching") return Error("expect " + kind + kNotYet);
+  if (kind == "requests") return Error("expect " + kind + kNotYet);
   if (kind == "log" || kind == "error" || kind == "no-log" || kind == "log-order") return CheckLog(a, from, to);
   if (kind == "pref") {
     int expected = static_cast<int>(ValueOf(a[from + 2]).get<long long>());
@@ -103,6 +104,29 @@ Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
     return Got("the address " + Shown(first) + " opened", opened.empty() ? "none opened" : "only" + opened);
   }
   if (kind == "field") return CheckField(first, a[from + 2]);
+  if (kind == "near") {
+    std::string error;
+    GameObject* o = ResolveObject(first.text, error);
+    if (o == nullptr) return Error(error);
+    double v[4], unused;
+    for (int k = 0; k < 4; ++k)
+      if (!Number(a[from + 2 + k], v[k], unused)) return Error("expect near REF X Y Z TOLERANCE takes numbers");
+    engine::Vec3 p = o->transform().position();
+    engine::Vec3 d = p - engine::Vec3{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+    if (d.Length() <= v[3]) return Pass();
+    return Got("\"" + o->name() + "\" within " + a[from + 5].text + " of " + a[from + 2].text + " " + a[from + 3].text + " " +
+                   a[from + 4].text,
+               Num(p.x) + " " + Num(p.y) + " " + Num(p.z));
+  }
+  if (kind == "touching") {
+    std::string error;
+    GameObject* x = ResolveObject(first.text, error);
+    GameObject* y = x ? ResolveObject(a[from + 2].text, error) : nullptr;
+    if (x == nullptr || y == nullptr) return Error(error);
+    auto* physicsWorld = dynamic_cast<physics::PhysicsWorld*>(world.physics());
+    if (physicsWorld != nullptr && physicsWorld->Touching(*x, *y)) return Pass();
+    return Got("\"" + x->name() + "\" touching \"" + y->name() + "\"", "not touching");
+  }
   return CheckObject(kind, a, from);
 }
 

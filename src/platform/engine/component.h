@@ -11,6 +11,11 @@
 #include "handle.h"
 #include "routine.h"
 
+namespace physics {
+class Collider;
+struct Collision;
+}  // namespace physics
+
 namespace engine {
 
 class GameObject;
@@ -39,6 +44,10 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void LateUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Physics events, delivered after the physics step to every living component of the objects
+  // involved (enabled or not), each with the other side.
+  virtual void OnCollisionEnter(const physics::Collision&) {}
+  virtual void OnTriggerEnter(physics::Collider&) {}
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;

@@ -37,8 +37,9 @@ class TypeBuilder {
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
   TypeInfo& info() { return info_; }
 
-  template <class F>
-  TypeBuilder& Field(std::string name, F T::*member) {
+  template <class F, class C>
+    requires std::derived_from<T, C>
+  TypeBuilder& Field(std::string name, F C::*member) {
     info_.fields.push_back(FieldInfo{std::move(name), &OpsOf<F>(),
                                      [member](Component* c) -> void* { return &(static_cast<T*>(c)->*member); }, false});
     return *this;

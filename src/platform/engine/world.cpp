@@ -22,6 +22,7 @@ World::~World() {
   keptRoots_.clear();
   DestroyNow(doomed);
   scheduler_.Clear();
+  physics_.reset();
   gCurrent = previous_;
 }
 

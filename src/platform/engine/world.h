@@ -103,7 +103,9 @@ class World {
   // --- services of the engine
   Scheduler& scheduler() { return scheduler_; }
   MainThreadQueue& mainThread() { return mainThread_; }
-  void SetPhysics(PhysicsHook* physics) { physics_ = physics; }
+  // The physics world, owned by the world and released after every object is destroyed.
+  void SetPhysics(std::unique_ptr<PhysicsHook> physics) { physics_ = std::move(physics); }
+  PhysicsHook* physics() const { return physics_.get(); }
   void AddWorker(FrameSyncedWorker* worker);
   void RemoveWorker(FrameSyncedWorker* worker);
   Device& device() { return device_; }
@@ -178,7 +180,7 @@ class World {
 
   Scheduler scheduler_;
   MainThreadQueue mainThread_;
-  PhysicsHook* physics_ = nullptr;
+  std::unique_ptr<PhysicsHook> physics_;
   std::vector<FrameSyncedWorker*> workers_;
   Device device_;
   Application application_;

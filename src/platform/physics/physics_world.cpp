@@ -1,0 +1,457 @@
+#include "physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <map>
+
+namespace physics {
+
+namespace {
+
+// Collision groups: which kinds of collider can meet at all. Pairs that can never raise an
+// event (static with static, kinematic with static, a lone trigger with a lone trigger) are
+// filtered out before the narrow phase.
+enum Group : int {
+  kDynamic = 1 << 0,
+  kStatic = 1 << 1,
+  kKinematic = 1 << 2,
+  kBodyTrigger = 1 << 3,
+  kStaticTrigger = 1 << 4,
+};
+constexpr int kAll = kDynamic | kStatic | kKinematic | kBodyTrigger | kStaticTrigger;
+int MaskOf(int group) {
+  switch (group) {
+    case kDynamic: return kAll;
+    case kStatic: return kDynamic | kBodyTrigger;
+    case kKinematic: return kDynamic | kBodyTrigger | kStaticTrigger;
+    case kBodyTrigger: return kAll;
+    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
+  }
+  return 0;
+}
+
+// A point closer than this is a touch; the pair stays in contact while Bullet keeps any point.
+constexpr btScalar kTouchDistance = 1e-3f;
+
+btVector3 Bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
+engine::Vec3 Vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion Bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
+engine::Quat Quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
+
+}  // namespace
+
+struct BodyEntry;
+
+struct ColliderEntry {
+  engine::Handle<Collider> handle;
+  uint64_t id = 0;
+  std::unique_ptr<btBoxShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // its own object: static colliders and triggers
+  BodyEntry* body = nullptr;                  // the body it moves with, if any
+  bool inCompound = false;                    // a solid collider of a body: a child of its shape
+  uint64_t seenVersion = 0;
+};
+
+struct BodyEntry {
+  engine::Handle<Rigidbody> handle;
+  uint64_t id = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderEntry*> children;  // in compound child order
+  uint64_t seenVersion = 0;
+};
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+  template <class T>
+  struct Registered {
+    engine::Handle<T> handle;
+    const T* key;  // identity only, for removal; never followed
+  };
+  std::vector<Registered<Collider>> colliders;
+  std::vector<Registered<Rigidbody>> bodies;
+  std::vector<std::unique_ptr<ColliderEntry>> colliderEntries;
+  std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
+  std::map<uint64_t, ColliderEntry*> byId;
+  std::map<const Rigidbody*, BodyEntry*> bodyByKey;  // registered bodies only
+  bool dirty = true;
+  uint64_t nextId = 1;
+
+  using Pair = std::pair<uint64_t, uint64_t>;
+  std::set<Pair> contacts;
+  struct Entry {
+    Pair pair;
+    engine::Vec3 point;
+  };
+  std::vector<Entry> entries;  // raised by the last step, delivered by DeliverEvents
+
+  Impl() { world.setGravity(btVector3(0, kGravity, 0)); }
+  ~Impl() { Clear(); }
+
+  void Clear() {
+    for (auto& c : colliderEntries)
+      if (c->object) world.removeCollisionObject(c->object.get());
+    for (auto& b : bodyEntries) world.removeRigidBody(b->body.get());
+    colliderEntries.clear();
+    bodyEntries.clear();
+    byId.clear();
+    bodyByKey.clear();
+  }
+
+  void SaveVelocities() {
+    for (auto& b : bodyEntries) {
+      if (Rigidbody* rb = b->handle.Get()) {
+        rb->velocity_ = Vec(b->body->getLinearVelocity());
+        rb->angularVelocity_ = Vec(b->body->getAngularVelocity());
+      }
+    }
+  }
+
+  // Builds the Bullet side anew from what is registered. Registrations are rare (objects coming
+  // and going), so one rebuild keeps every mapping simple; velocities carry over.
+  void Rebuild() {
+    SaveVelocities();
+    Clear();
+    std::erase_if(colliders, [](const Registered<Collider>& r) { return !r.handle; });
+    std::erase_if(bodies, [](const Registered<Rigidbody>& r) { return !r.handle; });
+    std::map<const Rigidbody*, BodyEntry*> bodyOf;
+    for (const auto& r : bodies) {
+      auto entry = std::make_unique<BodyEntry>();
+      entry->handle = r.handle;
+      entry->id = r.handle->id_;
+      entry->compound = std::make_unique<btCompoundShape>();
+      bodyOf[r.key] = entry.get();
+      bodyEntries.push_back(std::move(entry));
+    }
+    for (const auto& r : colliders) {
+      Collider* c = r.handle.Get();
+      auto entry = std::make_unique<ColliderEntry>();
+      entry->handle = r.handle;
+      entry->id = c->id_;
+      entry->shape = std::make_unique<btBoxShape>(Bt(c->WorldHalfExtents()));
+      Rigidbody* rb = c->attachedRigidbody();
+      auto it = rb ? bodyOf.find(rb) : bodyOf.end();
+      entry->body = it == bodyOf.end() ? nullptr : it->second;
+      if (entry->body != nullptr && !c->isTrigger) {
+        // A child of the body's shape, placed relative to the body's object.
+        const engine::Transform& bt = entry->body->handle->transform();
+        engine::Quat inverse = bt.rotation().Inverse();
+        engine::Vec3 local = inverse.Rotate(c->WorldCenter() - bt.position());
+        engine::Quat localRotation = inverse * c->transform().rotation();
+        entry->body->compound->addChildShape(btTransform(Bt(localRotation), Bt(local)), entry->shape.get());
+        entry->body->children.push_back(entry.get());
+        entry->inCompound = true;
+      } else {
+        int group = c->isTrigger ? (entry->body ? kBodyTrigger : kStaticTrigger) : kStatic;
+        entry->object = std::make_unique<btCollisionObject>();
+        entry->object->setCollisionShape(entry->shape.get());
+        entry->object->setWorldTransform(btTransform(Bt(c->transform().rotation()), Bt(c->WorldCenter())));
+        int flags = group == kBodyTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        entry->object->setCollisionFlags(flags);
+        entry->object->setActivationState(DISABLE_DEACTIVATION);
+        entry->object->setUserPointer(entry.get());
+        entry->object->setUserIndex(0);
+        entry->seenVersion = c->transform().version();
+        world.addCollisionObject(entry->object.get(), group, MaskOf(group));
+      }
+      byId[entry->id] = entry.get();
+      colliderEntries.push_back(std::move(entry));
+    }
+    for (auto& b : bodyEntries) {
+      Rigidbody* rb = b->handle.Get();
+      btScalar mass = rb->isKinematic ? 0 : (rb->mass > 0 ? rb->mass : 1);
+      btVector3 inertia(0, 0, 0);
+      if (mass > 0) {
+        if (b->compound->getNumChildShapes() > 0) b->compound->calculateLocalInertia(mass, inertia);
+        else inertia = btVector3(mass, mass, mass);
+      }
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound.get(), inertia);
+      info.m_startWorldTransform = WorldOf(rb->transform());
+      b->body = std::make_unique<btRigidBody>(info);
+      b->body->setUserPointer(b.get());
+      b->body->setUserIndex(1);
+      b->body->setActivationState(DISABLE_DEACTIVATION);
+      int group = kDynamic;
+      if (rb->isKinematic) {
+        b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        group = kKinematic;
+      }
+      world.addRigidBody(b->body.get(), group, MaskOf(group));
+      if (!rb->useGravity) {
+        b->body->setFlags(b->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        b->body->setGravity(btVector3(0, 0, 0));
+      }
+      if (rb->freezeRotation) b->body->setAngularFactor(0);
+      b->body->setLinearVelocity(Bt(rb->velocity_));
+      b->body->setAngularVelocity(Bt(rb->angularVelocity_));
+      b->seenVersion = rb->transform().version();
+      bodyByKey[rb] = b.get();
+    }
+    dirty = false;
+  }
+
+  bool AnyGone() const {
+    for (const auto& r : colliders)
+      if (!r.handle) return true;
+    for (const auto& r : bodies)
+      if (!r.handle) return true;
+    return false;
+  }
+
+  // Objects moved by code since the last step move in the physics world.
+  void SyncFromTransforms() {
+    for (auto& b : bodyEntries) {
+      Rigidbody* rb = b->handle.Get();
+      uint64_t v = rb->transform().version();
+      if (v == b->seenVersion) continue;
+      b->body->setWorldTransform(WorldOf(rb->transform()));
+      b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
+      b->seenVersion = v;
+    }
+    for (auto& c : colliderEntries) {
+      if (!c->object) continue;
+      Collider* col = c->handle.Get();
+      uint64_t v = col->transform().version();
+      if (v == c->seenVersion) continue;
+      c->object->setWorldTransform(btTransform(Bt(col->transform().rotation()), Bt(col->WorldCenter())));
+      world.updateSingleAabb(c->object.get());
+      c->seenVersion = v;
+    }
+  }
+
+  void WriteBack() {
+    for (auto& b : bodyEntries) {
+      Rigidbody* rb = b->handle.Get();
+      if (rb->isKinematic) continue;
+      const btTransform& t = b->body->getWorldTransform();
+      rb->transform().SetPosition(Vec(t.getOrigin()));
+      rb->transform().SetRotation(Quat(t.getRotation()));
+      b->seenVersion = rb->transform().version();
+    }
+  }
+
+  ColliderEntry* Resolve(const btCollisionObject* o, int index) const {
+    if (o->getUserIndex() == 0) return static_cast<ColliderEntry*>(o->getUserPointer());
+    auto* body = static_cast<BodyEntry*>(o->getUserPointer());
+    if (body->children.empty()) return nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= body->children.size()) index = 0;
+    return body->children[static_cast<size_t>(index)];
+  }
+
+  static bool HasBody(const ColliderEntry& e) { return e.body != nullptr; }
+  static bool Dynamic(const ColliderEntry& e) { return e.body != nullptr && !e.body->handle->isKinematic; }
+
+  // Whether a touching pair raises an event: solid pairs need a dynamic body, trigger pairs a
+  // body on either side; a body never meets itself.
+  static bool Counts(const ColliderEntry& a, const ColliderEntry& b) {
+    if (a.body != nullptr && a.body == b.body) return false;
+    bool trigger = a.handle->isTrigger || b.handle->isTrigger;
+    return trigger ? (HasBody(a) || HasBody(b)) : (Dynamic(a) || Dynamic(b));
+  }
+
+  void CollectContacts() {
+    struct Seen {
+      btScalar closest;
+      engine::Vec3 point;
+    };
+    std::map<Pair, Seen> seen;
+    int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+      btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      for (int p = 0; p < m->getNumContacts(); ++p) {
+        const btManifoldPoint& pt = m->getContactPoint(p);
+        ColliderEntry* a = Resolve(m->getBody0(), pt.m_index0);
+        ColliderEntry* b = Resolve(m->getBody1(), pt.m_index1);
+        if (a == nullptr || b == nullptr || a == b || !a->handle || !b->handle || !Counts(*a, *b)) continue;
+        Pair key = a->id < b->id ? Pair{a->id, b->id} : Pair{b->id, a->id};
+        auto [it, fresh] = seen.emplace(key, Seen{pt.getDistance(), Vec(pt.getPositionWorldOnB())});
+        if (!fresh && pt.getDistance() < it->second.closest) it->second = {pt.getDistance(), Vec(pt.getPositionWorldOnB())};
+      }
+    }
+    std::set<Pair> now;
+    for (const auto& [pair, s] : seen) {
+      bool touching = s.closest <= kTouchDistance;
+      bool was = contacts.count(pair) != 0;
+      if (touching || was) now.insert(pair);
+      if (touching && !was) entries.push_back(Entry{pair, s.point});
+    }
+    contacts = std::move(now);
+  }
+};
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+PhysicsWorld& PhysicsWorld::For(engine::World& world) {
+  if (auto* existing = dynamic_cast<PhysicsWorld*>(world.physics())) return *existing;
+  auto created = std::make_unique<PhysicsWorld>();
+  PhysicsWorld& ref = *created;
+  world.SetPhysics(std::move(created));
+  return ref;
+}
+
+void PhysicsWorld::Add(Collider& c) {
+  c.id_ = impl_->nextId++;
+  impl_->colliders.push_back({c.Self<Collider>(), &c});
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Remove(Collider& c) {
+  std::erase_if(impl_->colliders, [&](const auto& r) { return r.key == &c; });
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Add(Rigidbody& b) {
+  b.id_ = impl_->nextId++;
+  impl_->bodies.push_back({b.Self<Rigidbody>(), &b});
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Remove(Rigidbody& b) {
+  // It leaves with the velocity it had, for when it comes back.
+  if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) {
+    b.velocity_ = Vec(it->second->body->getLinearVelocity());
+    b.angularVelocity_ = Vec(it->second->body->getAngularVelocity());
+    impl_->bodyByKey.erase(it);
+  }
+  std::erase_if(impl_->bodies, [&](const auto& r) { return r.key == &b; });
+  impl_->dirty = true;
+}
+
+void PhysicsWorld::Step(float seconds) {
+  Impl& s = *impl_;
+  if (s.dirty || s.AnyGone()) s.Rebuild();
+  s.SyncFromTransforms();
+  s.world.stepSimulation(seconds, 0);
+  s.WriteBack();
+  s.CollectContacts();
+}
+
+void PhysicsWorld::DeliverEvents() {
+  Impl& s = *impl_;
+  std::vector<Impl::Entry> entries;
+  entries.swap(s.entries);
+  std::sort(entries.begin(), entries.end(), [](const Impl::Entry& a, const Impl::Entry& b) { return a.pair < b.pair; });
+  auto deliver = [](engine::GameObject& to, const auto& call) {
+    for (size_t i = 0; i < to.components().size(); ++i) {
+      engine::Component* c = to.components()[i].get();
+      if (c->IsAlive()) call(*c);
+    }
+  };
+  for (const Impl::Entry& e : entries) {
+    auto ia = s.byId.find(e.pair.first), ib = s.byId.find(e.pair.second);
+    if (ia == s.byId.end() || ib == s.byId.end()) continue;
+    // Each side: the collider's object, and its body's object when that is another.
+    for (int side = 0; side < 2; ++side) {
+      ColliderEntry* self = side == 0 ? ia->second : ib->second;
+      ColliderEntry* other = side == 0 ? ib->second : ia->second;
+      Collider* mine = self->handle.Get();
+      Collider* theirs = other->handle.Get();
+      if (mine == nullptr || theirs == nullptr) break;
+      std::vector<engine::GameObject*> targets{&mine->gameObject()};
+      if (self->body != nullptr) {
+        if (Rigidbody* rb = self->body->handle.Get(); rb != nullptr && &rb->gameObject() != targets.front())
+          targets.push_back(&rb->gameObject());
+      }
+      bool trigger = mine->isTrigger || theirs->isTrigger;
+      Collision collision{&theirs->gameObject(), theirs, e.point};
+      engine::Handle<Collider> otherHandle = other->handle;
+      for (engine::GameObject* target : targets) {
+        if (!target->IsAlive()) continue;
+        if (trigger) {
+          deliver(*target, [&](engine::Component& c) {
+            if (Collider* o = otherHandle.Get()) c.OnTriggerEnter(*o);
+          });
+        } else {
+          deliver(*target, [&](engine::Component& c) { c.OnCollisionEnter(collision); });
+        }
+      }
+    }
+  }
+}
+
+bool PhysicsWorld::Linecast(const engine::Vec3& from, const engine::Vec3& to, RaycastHit* hit, unsigned layerMask,
+                            bool hitTriggers) {
+  Impl& s = *impl_;
+  if (s.dirty || s.AnyGone()) s.Rebuild();
+  s.SyncFromTransforms();
+  s.world.updateAabbs();
+
+  struct Closest : btCollisionWorld::RayResultCallback {
+    const Impl& impl;
+    unsigned mask;
+    bool triggers;
+    ColliderEntry* found = nullptr;
+    Closest(const Impl& i, unsigned m, bool t) : impl(i), mask(m), triggers(t) {}
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+      ColliderEntry* e = impl.Resolve(r.m_collisionObject, child);
+      if (e == nullptr || !e->handle) return m_closestHitFraction;
+      Collider* c = e->handle.Get();
+      int layer = c->gameObject().layer();
+      if (layer < 0 || layer > 31 || !(mask & (1u << layer)) || (c->isTrigger && !triggers)) return m_closestHitFraction;
+      if (r.m_hitFraction < m_closestHitFraction) {
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        found = e;
+      }
+      return m_closestHitFraction;
+    }
+  } callback(s, layerMask, hitTriggers);
+  callback.m_collisionFilterGroup = kAll;
+  callback.m_collisionFilterMask = kAll;
+  s.world.rayTest(Bt(from), Bt(to), callback);
+  if (callback.found == nullptr) return false;
+  if (hit != nullptr) {
+    engine::Vec3 d = to - from;
+    float f = callback.m_closestHitFraction;
+    hit->point = from + d * f;
+    hit->distance = d.Length() * f;
+    hit->collider = callback.found->handle.Get();
+    hit->gameObject = &hit->collider->gameObject();
+  }
+  return true;
+}
+
+bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObject& b) const {
+  auto belongs = [](const ColliderEntry& e, const engine::GameObject& o) {
+    Collider* c = e.handle.Get();
+    if (c == nullptr) return false;
+    if (&c->gameObject() == &o) return true;
+    Rigidbody* rb = e.body ? e.body->handle.Get() : nullptr;
+    return rb != nullptr && &rb->gameObject() == &o;
+  };
+  for (const auto& [x, y] : impl_->contacts) {
+    auto ix = impl_->byId.find(x), iy = impl_->byId.find(y);
+    if (ix == impl_->byId.end() || iy == impl_->byId.end()) continue;
+    if ((belongs(*ix->second, a) && belongs(*iy->second, b)) || (belongs(*ix->second, b) && belongs(*iy->second, a)))
+      return true;
+  }
+  return false;
+}
+
+engine::Vec3 PhysicsWorld::VelocityOf(const Rigidbody& b, bool angular) const {
+  auto it = impl_->bodyByKey.find(&b);
+  if (it == impl_->bodyByKey.end()) return angular ? b.angularVelocity_ : b.velocity_;
+  const btRigidBody& body = *it->second->body;
+  return Vec(angular ? body.getAngularVelocity() : body.getLinearVelocity());
+}
+
+void PhysicsWorld::SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angular) {
+  (angular ? b.angularVelocity_ : b.velocity_) = v;
+  auto it = impl_->bodyByKey.find(&b);
+  if (it == impl_->bodyByKey.end()) return;
+  if (angular) it->second->body->setAngularVelocity(Bt(v));
+  else it->second->body->setLinearVelocity(Bt(v));
+}
+
+}  // namespace physics

@@ -1,0 +1,51 @@
+#pragma once
+// The physics world of one engine World, built on Bullet and invisible to game code. It steps
+// in the fixed-step phase of the frame and then delivers collision and trigger entries: each
+// pair of colliders reports its entry once per contact, and again only after it has separated.
+// Events come in a fixed order (by the colliders' registration), so a run repeats exactly.
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "collider.h"
+#include "collision.h"
+#include "engine/engine.h"
+#include "rigidbody.h"
+
+namespace physics {
+
+class PhysicsWorld : public engine::PhysicsHook {
+ public:
+  static constexpr float kGravity = -9.81f;
+
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  // The physics world of `world`, created and installed on first use.
+  static PhysicsWorld& For(engine::World& world);
+
+  void Add(Collider& c);
+  void Remove(Collider& c);
+  void Add(Rigidbody& b);
+  void Remove(Rigidbody& b);
+
+  void Step(float seconds) override;
+  void DeliverEvents() override;
+
+  // The closest collider on the segment from `from` to `to` whose object's layer is in
+  // `layerMask` (bit n for layer n); triggers count unless `hitTriggers` is false.
+  bool Linecast(const engine::Vec3& from, const engine::Vec3& to, RaycastHit* hit, unsigned layerMask = ~0u,
+                bool hitTriggers = true);
+  // Whether a collider of `a` (or of the bodies on it) touches one of `b` after the last step.
+  bool Touching(const engine::GameObject& a, const engine::GameObject& b) const;
+
+  // For the rigid body component: its live velocity while in the world.
+  engine::Vec3 VelocityOf(const Rigidbody& b, bool angular) const;
+  void SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angular);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace physics

@@ -1,0 +1,20 @@
+#include "rigidbody.h"
+
+#include "physics_world.h"
+
+namespace physics {
+
+void Rigidbody::OnEnable() { PhysicsWorld::For(world()).Add(*this); }
+void Rigidbody::OnDisable() { PhysicsWorld::For(world()).Remove(*this); }
+
+engine::Vec3 Rigidbody::velocity() const { return PhysicsWorld::For(world()).VelocityOf(*this, false); }
+void Rigidbody::SetVelocity(const engine::Vec3& v) { PhysicsWorld::For(world()).SetVelocityOf(*this, v, false); }
+engine::Vec3 Rigidbody::angularVelocity() const { return PhysicsWorld::For(world()).VelocityOf(*this, true); }
+void Rigidbody::SetAngularVelocity(const engine::Vec3& v) { PhysicsWorld::For(world()).SetVelocityOf(*this, v, true); }
+
+void Rigidbody::ResetVelocity() {
+  SetVelocity({});
+  SetAngularVelocity({});
+}
+
+}  // namespace physics

@@ -1,0 +1,40 @@
+#pragma once
+// A rigid body: moved by the physics step (dynamic) or only by code (kinematic).
+#include "engine/engine.h"
+
+namespace physics {
+
+class Rigidbody : public engine::Component {
+ public:
+  float mass = 1;
+  bool isKinematic = false;
+  bool useGravity = true;
+  bool freezeRotation = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  engine::Vec3 velocity() const;
+  void SetVelocity(const engine::Vec3& v);
+  engine::Vec3 angularVelocity() const;  // radians per second
+  void SetAngularVelocity(const engine::Vec3& v);
+  // Stops it: both velocities become zero.
+  void ResetVelocity();
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("mass", &Rigidbody::mass);
+    t.Field("isKinematic", &Rigidbody::isKinematic);
+    t.Field("useGravity", &Rigidbody::useGravity);
+    t.Field("freezeRotation", &Rigidbody::freezeRotation);
+    t.Operation("ResetVelocity", &Rigidbody::ResetVelocity);
+  }
+
+ private:
+  friend class PhysicsWorld;
+  uint64_t id_ = 0;
+  // What the body moves with while it is outside the physics world (and when it joins it).
+  engine::Vec3 velocity_, angularVelocity_;
+};
+
+}  // namespace physics

@@ -1,0 +1,187 @@
+// Physics: contacts and trigger entries raised once per contact, bodies without colliders or
+// removed colliders raising nothing, line casts by layer, and runs that repeat exactly.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "physics/physics.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using ::testing::ElementsAre;
+
+// Records the physics events its object receives, as "object>other:kind".
+class ContactLog : public engine::Component {
+ public:
+  static inline std::vector<std::string> events;
+  void OnCollisionEnter(const physics::Collision& c) override {
+    events.push_back(gameObject().name() + ">" + c.gameObject->name() + ":collision");
+  }
+  void OnTriggerEnter(physics::Collider& other) override {
+    events.push_back(gameObject().name() + ">" + other.gameObject().name() + ":trigger");
+  }
+  template <class B>
+  static void Describe(B&) {}
+};
+
+struct BoxSpec {
+  Vec3 position;
+  Vec3 size{1, 1, 1};
+  bool body = false;
+  bool kinematic = false;
+  bool trigger = false;
+  bool gravity = true;
+  int layer = 0;
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::RegisterEngineTypes();
+    physics::RegisterTypes();
+    engine::Register<ContactLog>("ContactLog");
+    ContactLog::events.clear();
+  }
+  GameObject* Box(const std::string& name, const BoxSpec& spec) {
+    GameObject* o = world.CreateObject(name);
+    o->SetLayer(spec.layer);
+    o->transform().SetPosition(spec.position);
+    o->AddComponent<ContactLog>();
+    if (spec.body) {
+      auto* rb = o->AddComponent<physics::Rigidbody>();
+      rb->isKinematic = spec.kinematic;
+      rb->useGravity = spec.gravity;
+    }
+    auto* box = o->AddComponent<physics::BoxCollider>();
+    box->size = spec.size;
+    box->isTrigger = spec.trigger;
+    return o;
+  }
+  void Run(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame(1.0 / 60);
+  }
+  engine::World world;
+};
+
+TEST_F(PhysicsTest, ABoxFallsOntoTheFloorWithOneEntryThoughItRestsThereForManySteps) {
+  Box("floor", {.position = {0, 0, 0}, .size = {10, 1, 10}});
+  GameObject* box = Box("box", {.position = {0, 3, 0}, .body = true});
+  Run(4);
+  EXPECT_NEAR(box->transform().position().y, 1.0f, 0.05f);
+  // Each side once, in the order the colliders joined the world.
+  EXPECT_THAT(ContactLog::events, ElementsAre("floor>box:collision", "box>floor:collision"));
+  EXPECT_TRUE(physics::PhysicsWorld::For(world).Touching(*box, *world.FindObject("floor")));
+}
+
+TEST_F(PhysicsTest, ABodyPassingThroughATriggerEntersItOnce) {
+  Box("gate", {.position = {0, 0, 0}, .size = {1, 2, 2}, .trigger = true});
+  GameObject* car = Box("car", {.position = {-3, 0, 0}, .body = true, .gravity = false});
+  car->GetComponent<physics::Rigidbody>()->SetVelocity({5, 0, 0});
+  Run(2);
+  EXPECT_GT(car->transform().position().x, 3.0f) << "a trigger does not stop what passes through";
+  EXPECT_THAT(ContactLog::events, ElementsAre("gate>car:trigger", "car>gate:trigger"));
+}
+
+TEST_F(PhysicsTest, ObjectsWithoutABodyNeverRaiseEntries) {
+  Box("zone", {.position = {0, 0, 0}, .trigger = true});
+  GameObject* crate = Box("crate", {.position = {-3, 0, 0}});
+  Run(0.1);
+  crate->transform().SetPosition({0, 0, 0});
+  Run(0.5);
+  EXPECT_TRUE(ContactLog::events.empty());
+}
+
+TEST_F(PhysicsTest, AKinematicBodyMovedByCodeEntersATriggerEachTimeItComesBack) {
+  Box("spot", {.position = {0, 0, 0}, .size = {2, 2, 2}, .trigger = true});
+  GameObject* bus = Box("bus", {.position = {-5, 0, 0}, .body = true, .kinematic = true});
+  Run(0.1);
+  bus->transform().SetPosition({0, 0, 0});
+  Run(0.1);
+  EXPECT_THAT(ContactLog::events, ElementsAre("spot>bus:trigger", "bus>spot:trigger"));
+  bus->transform().SetPosition({-5, 0, 0});
+  Run(0.1);
+  bus->transform().SetPosition({0.5f, 0, 0});
+  Run(0.1);
+  EXPECT_EQ(ContactLog::events.size(), 4u);
+  EXPECT_NEAR(bus->transform().position().x, 0.5f, 1e-5f) << "the physics step does not move a kinematic body";
+}
+
+TEST_F(PhysicsTest, LineCastsHitTheNearestColliderOfTheMaskOnly) {
+  Box("wall", {.position = {5, 0, 0}, .size = {1, 4, 4}, .layer = 8});
+  Box("post", {.position = {8, 0, 0}, .layer = 0});
+  physics::RaycastHit hit;
+  ASSERT_TRUE(physics::Linecast(world, {0, 0, 0}, {10, 0, 0}, &hit, 1u << 8));
+  EXPECT_EQ(hit.gameObject->name(), "wall");
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+  EXPECT_FALSE(physics::Linecast(world, {0, 0, 0}, {10, 0, 0}, &hit, 1u << 3));
+  ASSERT_TRUE(physics::Linecast(world, {0, 0, 0}, {10, 0, 0}, &hit, 1u << 0));
+  EXPECT_EQ(hit.gameObject->name(), "post");
+  EXPECT_FALSE(physics::Linecast(world, {0, 0, 0}, {4, 0, 0}, &hit, ~0u)) << "the segment ends before the wall";
+}
+
+TEST_F(PhysicsTest, RemovedDeactivatedOrDisabledCollidersLeaveTheWorldAtOnce) {
+  GameObject* floor = Box("floor", {.position = {0, 0, 0}, .size = {10, 1, 10}});
+  GameObject* zone = Box("zone", {.position = {0, 3, 0}, .size = {4, 1, 4}, .trigger = true});
+  GameObject* box = Box("box", {.position = {0, 6, 0}, .body = true});
+  zone->SetActive(false);
+  Run(0.5);
+  world.Destroy(floor);
+  physics::RaycastHit hit;
+  bool hitSomething = physics::PhysicsWorld::For(world).Linecast({0, 10, 0}, {0, -5, 0}, &hit, ~0u, false);
+  EXPECT_TRUE(hitSomething && hit.gameObject == box) << "the falling box is hit, the removed floor is not";
+  Run(2);
+  EXPECT_LT(box->transform().position().y, -1.0f) << "the floor went with its object";
+  EXPECT_TRUE(ContactLog::events.empty());
+
+  // A disabled collider raises nothing either.
+  GameObject* pad = Box("pad", {.position = {0, -20, 0}, .size = {10, 1, 10}});
+  pad->GetComponent<physics::BoxCollider>()->SetEnabled(false);
+  Run(2);
+  EXPECT_TRUE(ContactLog::events.empty());
+}
+
+TEST_F(PhysicsTest, NothingMovesWhileTimeStands) {
+  GameObject* box = Box("box", {.position = {0, 5, 0}, .body = true});
+  world.SetTimeScale(0);
+  Run(1);
+  EXPECT_FLOAT_EQ(box->transform().position().y, 5.0f);
+}
+
+// The same scene, inputs and frame times: the same positions and the same events in order.
+std::pair<std::vector<float>, std::vector<std::string>> Scene() {
+  engine::World world;
+  ContactLog::events.clear();
+  auto box = [&](const std::string& name, Vec3 p, Vec3 size, bool body) {
+    GameObject* o = world.CreateObject(name);
+    o->transform().SetPosition(p);
+    o->AddComponent<ContactLog>();
+    if (body) o->AddComponent<physics::Rigidbody>();
+    o->AddComponent<physics::BoxCollider>()->size = size;
+    return o;
+  };
+  box("floor", {0, 0, 0}, {20, 1, 20}, false);
+  std::vector<GameObject*> crates;
+  for (int i = 0; i < 12; ++i)
+    crates.push_back(box("crate" + std::to_string(i), {(i % 4) * 0.6f, 2.0f + i * 1.1f, (i / 4) * 0.3f}, {1, 1, 1}, true));
+  crates[0]->GetComponent<physics::Rigidbody>()->SetVelocity({1, 0, 0.5f});
+  for (int i = 0; i < 240; ++i) world.Frame(1.0 / 60);
+  std::vector<float> positions;
+  for (GameObject* c : crates) {
+    Vec3 p = c->transform().position();
+    positions.insert(positions.end(), {p.x, p.y, p.z});
+  }
+  return {positions, ContactLog::events};
+}
+
+TEST_F(PhysicsTest, ARunRepeatsExactly) {
+  auto first = Scene();
+  auto second = Scene();
+  EXPECT_EQ(first.first, second.first);
+  EXPECT_EQ(first.second, second.second);
+  EXPECT_GT(first.second.size(), 12u);
+}
+
+}  // namespace
