@@ -154,4 +154,4 @@ BENCHMARK(BM_BootToMenu)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+

@@ -86,7 +86,7 @@ struct PhysicsWorld::Impl {
   uint64_t nextId = 1;
 
   using Pair = std::pair<uint64_t, uint64_t>;
-  std::set<Pair> contacts;
+  std::vector<Pair> contacts;  // in contact after the last step, sorted
   struct Entry {
     Pair pair;
     engine::Vec3 point;
@@ -258,12 +258,17 @@ struct PhysicsWorld::Impl {
     return trigger ? (HasBody(a) || HasBody(b)) : (Dynamic(a) || Dynamic(b));
   }
 
+  // Buffers reused from step to step: a step allocates nothing once the scene has settled.
+  struct Touch {
+    Pair pair;
+    btScalar closest;
+    engine::Vec3 point;
+  };
+  std::vector<Touch> touches;
+  std::vector<Pair> nextContacts;
+
   void CollectContacts() {
-    struct Seen {
-      btScalar closest;
-      engine::Vec3 point;
-    };
-    std::map<Pair, Seen> seen;
+    touches.clear();
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -271,20 +276,25 @@ struct PhysicsWorld::Impl {
         const btManifoldPoint& pt = m->getContactPoint(p);
         ColliderEntry* a = Resolve(m->getBody0(), pt.m_index0);
         ColliderEntry* b = Resolve(m->getBody1(), pt.m_index1);
-        if (a == nullptr || b == nullptr || a == b || !a->handle || !b->handle || !Counts(*a, *b)) continue;
+        if (a == nullptr || b == nullptr || a == b || !Counts(*a, *b)) continue;
         Pair key = a->id < b->id ? Pair{a->id, b->id} : Pair{b->id, a->id};
-        auto [it, fresh] = seen.emplace(key, Seen{pt.getDistance(), Vec(pt.getPositionWorldOnB())});
-        if (!fresh && pt.getDistance() < it->second.closest) it->second = {pt.getDistance(), Vec(pt.getPositionWorldOnB())};
+        touches.push_back(Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())});
       }
     }
-    std::set<Pair> now;
-    for (const auto& [pair, s] : seen) {
-      bool touching = s.closest <= kTouchDistance;
-      bool was = contacts.count(pair) != 0;
-      if (touching || was) now.insert(pair);
-      if (touching && !was) entries.push_back(Entry{pair, s.point});
+    // By pair, the closest point first.
+    std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
+      return x.pair != y.pair ? x.pair < y.pair : x.closest < y.closest;
+    });
+    nextContacts.clear();
+    for (size_t i = 0; i < touches.size(); ++i) {
+      if (i > 0 && touches[i].pair == touches[i - 1].pair) continue;
+      const Touch& t = touches[i];
+      bool touching = t.closest <= kTouchDistance;
+      bool was = std::binary_search(contacts.begin(), contacts.end(), t.pair);
+      if (touching || was) nextContacts.push_back(t.pair);
+      if (touching && !was) entries.push_back(Entry{t.pair, t.point});
     }
-    contacts = std::move(now);
+    contacts.swap(nextContacts);
   }
 };
 

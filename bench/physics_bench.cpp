@@ -1,0 +1,130 @@
+// One physics step of a level-sized scene (200 static boxes, 20 dynamic bodies, 30 triggers)
+// through the engine's physics layer, beside Bullet's bare step of the same world built by hand.
+// The ratio of the two is the layer's overhead.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "physics/physics.h"
+
+namespace {
+
+constexpr int kStatic = 200, kDynamic = 20, kTriggers = 30;
+constexpr int kSteps = 200;  // steps timed per iteration, from the same start
+
+struct Layout {
+  engine::Vec3 position, size;
+};
+
+std::vector<Layout> Statics() {
+  std::vector<Layout> out;
+  for (int i = 0; i < kStatic - 4; ++i) out.push_back({{(i % 14) * 2.0f - 13, 0, (i / 14) * 2.0f - 13}, {2, 1, 2}});
+  for (int w = 0; w < 4; ++w) out.push_back({{w < 2 ? (w ? 15.0f : -15.0f) : 0, 2, w >= 2 ? (w == 3 ? 15.0f : -15.0f) : 0}, {w < 2 ? 1.0f : 30.0f, 4, w < 2 ? 30.0f : 1.0f}});
+  return out;
+}
+engine::Vec3 DynamicAt(int i) { return {(i % 5) * 2.5f - 5, 2.0f + i * 0.7f, (i / 5) * 2.5f - 4}; }
+engine::Vec3 TriggerAt(int i) { return {(i % 6) * 4.0f - 10, 1.5f, (i / 6) * 4.0f - 8}; }
+
+void BM_PhysicsStepEngine(benchmark::State& state) {
+  engine::RegisterEngineTypes();
+  physics::RegisterTypes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<engine::World>();
+    for (const Layout& s : Statics()) {
+      engine::GameObject* o = world->CreateObject("static");
+      o->transform().SetPosition(s.position);
+      o->AddComponent<physics::BoxCollider>()->size = s.size;
+    }
+    for (int i = 0; i < kDynamic; ++i) {
+      engine::GameObject* o = world->CreateObject("crate");
+      o->transform().SetPosition(DynamicAt(i));
+      o->AddComponent<physics::Rigidbody>();
+      o->AddComponent<physics::BoxCollider>();
+    }
+    for (int i = 0; i < kTriggers; ++i) {
+      engine::GameObject* o = world->CreateObject("zone");
+      o->transform().SetPosition(TriggerAt(i));
+      auto* box = o->AddComponent<physics::BoxCollider>();
+      box->isTrigger = true;
+      box->size = {2, 2, 2};
+    }
+    physics::PhysicsWorld& physicsWorld = physics::PhysicsWorld::For(*world);
+    physicsWorld.Step(engine::World::kFixedDeltaTime);  // builds the Bullet side, as the first frame does
+    state.ResumeTiming();
+    for (int i = 0; i < kSteps; ++i) {
+      physicsWorld.Step(engine::World::kFixedDeltaTime);
+      physicsWorld.DeliverEvents();
+    }
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.counters["per_step"] =
+      benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PhysicsStepEngine)->Unit(benchmark::kMillisecond);
+
+// The same world straight on Bullet: boxes as compound bodies, static objects, and
+// no-response triggers, with the same collision filtering.
+void BM_PhysicsStepBareBullet(benchmark::State& state) {
+  enum : int { kDyn = 1, kStat = 2, kTrig = 16 };
+  for (auto _ : state) {
+    state.PauseTiming();
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setGravity(btVector3(0, -9.81f, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto box = [&](const engine::Vec3& size) {
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2)));
+      return shapes.back().get();
+    };
+    auto place = [&](btCollisionShape* shape, const engine::Vec3& p, int flags, int group, int mask) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(shape);
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+      o->setCollisionFlags(flags);
+      o->setActivationState(DISABLE_DEACTIVATION);
+      world.addCollisionObject(o.get(), group, mask);
+      objects.push_back(std::move(o));
+    };
+    for (const Layout& s : Statics()) place(box(s.size), s.position, btCollisionObject::CF_STATIC_OBJECT, kStat, kDyn);
+    for (int i = 0; i < kTriggers; ++i)
+      place(box({2, 2, 2}), TriggerAt(i), btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
+            kTrig, kDyn);
+    for (int i = 0; i < kDynamic; ++i) {
+      auto compound = std::make_unique<btCompoundShape>();
+      compound->addChildShape(btTransform::getIdentity(), box({1, 1, 1}));
+      btVector3 inertia;
+      compound->calculateLocalInertia(1, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, compound.get(), inertia);
+      engine::Vec3 p = DynamicAt(i);
+      info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
+      auto body = std::make_unique<btRigidBody>(info);
+      body->setActivationState(DISABLE_DEACTIVATION);
+      world.addRigidBody(body.get(), kDyn, kDyn | kStat | kTrig);
+      shapes.push_back(std::move(compound));
+      bodies.push_back(std::move(body));
+    }
+    world.stepSimulation(engine::World::kFixedDeltaTime, 0);
+    state.ResumeTiming();
+    for (int i = 0; i < kSteps; ++i) world.stepSimulation(engine::World::kFixedDeltaTime, 0);
+    state.PauseTiming();
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+    state.ResumeTiming();
+  }
+  state.counters["per_step"] =
+      benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PhysicsStepBareBullet)->Unit(benchmark::kMillisecond);
+
+}  // namespace
