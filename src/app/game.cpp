@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ad_units.h"
+#include "ads/ads.h"
 #include "menus/menus.h"
 #include "physics/physics.h"
 #include "progress/progress.h"
@@ -20,6 +22,7 @@ void RegisterAllTypes() {
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
   services::RegisterTypes();
+  ads::RegisterTypes();
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -55,6 +58,13 @@ Game::Game(const GameOptions& options) : options_(options), store_(options.dataD
     for (auto& [key, value] : values) online.remoteValues[key] = value;
   }
   services_ = std::make_unique<online::OnlineServices>(world_, online);
+
+  // The ad-unit ids live in configuration, not in the scene.
+  adUnits_ = LoadAdUnits(options_.assetDir);
+  world_.AddFieldDefault("AdmobAdsManager", "enableTestAds", adUnits_.value("enableTestAds", false));
+  world_.AddFieldDefault("AdmobAdsManager", "AndroidAdmob_ID", adUnits_["production"]);
+  world_.AddFieldDefault("AdmobAdsManager", "TestAdmob_ID", adUnits_["test"]);
+  adNetwork_ = std::make_unique<ads_sdk::AdNetwork>(world_);
 
   world_.LoadScene(0);
 }

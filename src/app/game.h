@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
 #include "online/online.h"
 #include "prefs/pref_store.h"
@@ -48,13 +49,18 @@ class Game {
   engine::World& world() { return world_; }
   prefs::PrefStore& store() { return store_; }
   online::OnlineServices& services() { return *services_; }
+  ads_sdk::AdNetwork& adNetwork() { return *adNetwork_; }
+  const nlohmann::json& adUnits() const { return adUnits_; }
   GameOptions& options() { return options_; }
 
  private:
   GameOptions options_;
   prefs::PrefStore store_;  // declared before the world: components may write it while they are destroyed
   engine::World world_;
-  std::unique_ptr<online::OnlineServices> services_;  // after the world: stopped before it goes
+  // After the world: stopped before it goes, so no callback reaches a destroyed component.
+  std::unique_ptr<online::OnlineServices> services_;
+  std::unique_ptr<ads_sdk::AdNetwork> adNetwork_;
+  nlohmann::json adUnits_;
 };
 
 }  // namespace app

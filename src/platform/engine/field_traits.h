@@ -4,6 +4,7 @@
 //   static void Read(T& slot, const Json& value, const RefContext& ctx);  // FieldError if unfit
 //   static Json Write(const T& slot);
 //   static GameObject* Object(const T& slot);                              // reference kinds
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -226,6 +227,19 @@ struct FieldTraits<std::vector<T>> {
   static GameObject* Object(const std::vector<T>&) { return nullptr; }
 };
 
+// A static written on another thread (an SDK's callback thread) and read here.
+template <class T>
+struct FieldTraits<std::atomic<T>> {
+  static constexpr const char* kKind = FieldTraits<T>::kKind;
+  static void Read(std::atomic<T>& slot, const Json& v, const RefContext& ctx) {
+    T value{};
+    FieldTraits<T>::Read(value, v, ctx);
+    slot.store(value);
+  }
+  static Json Write(const std::atomic<T>& slot) { return FieldTraits<T>::Write(slot.load()); }
+  static GameObject* Object(const std::atomic<T>&) { return nullptr; }
+};
+
 template <class T>
 struct IsList : std::false_type {};
 template <class T>
@@ -244,6 +258,7 @@ const FieldOps& OpsOf() {
       FieldTraits<T>::Read(value, v, ctx);
       return FieldTraits<T>::Write(value);
     };
+    static_assert(std::is_default_constructible_v<T>, "field kinds are default constructible");
     if constexpr (IsList<T>::value) {
       using E = typename T::value_type;
       o.count = [](const void* slot) { return static_cast<long>(static_cast<const T*>(slot)->size()); };

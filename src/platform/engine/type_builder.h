@@ -8,6 +8,7 @@
 //     t.Operation("Loadscene", &SplashScreen::Loadscene, engine::Visibility::Private);
 //   }
 //   engine::Register<SplashScreen>("SplashScreen");
+#include <atomic>
 #include <concepts>
 #include <string>
 #include <type_traits>
@@ -32,6 +33,11 @@ const TypeInfo& TypeOf() {
 enum class Visibility { Public, Private };
 
 template <class T>
+struct IsAtomic : std::false_type {};
+template <class T>
+struct IsAtomic<std::atomic<T>> : std::true_type {};
+
+template <class T>
 class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
@@ -48,7 +54,11 @@ class TypeBuilder {
   // A process-wide static; its value now is its start value, restored by ResetStatics.
   template <class F>
   TypeBuilder& Static(std::string name, F* variable) {
-    TypeRegistry::AddStaticReset([variable, start = *variable] { *variable = start; });
+    if constexpr (IsAtomic<F>::value) {
+      TypeRegistry::AddStaticReset([variable, start = variable->load()] { variable->store(start); });
+    } else {
+      TypeRegistry::AddStaticReset([variable, start = *variable] { *variable = start; });
+    }
     info_.statics.push_back(FieldInfo{std::move(name), &OpsOf<F>(), [variable](Component*) -> void* { return variable; }, true});
     return *this;
   }

@@ -288,6 +288,27 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
+namespace {
+// Field defaults are plain values: they refer to no object.
+class NoObjects : public RefContext {
+ public:
+  explicit NoObjects(const Assets& assets) : assets_(assets) {}
+  GameObject* FindObject(std::string_view) const override { return nullptr; }
+  const Assets& GetAssets() const override { return assets_; }
+
+ private:
+  const Assets& assets_;
+};
+}  // namespace
+
+void World::AddFieldDefault(const std::string& type, const std::string& field, const Json& value) {
+  const TypeInfo* info = TypeRegistry::Find(type);
+  const FieldInfo* f = info ? info->FindField(field) : nullptr;
+  if (f == nullptr) throw FieldError("no configured field " + type + "." + field);
+  f->ops->normalize(value, NoObjects(assets_));
+  fieldDefaults_.push_back(FieldDefault{info, f, value});
+}
+
 Component* World::Attach(GameObject& object, const TypeInfo& type, bool runSteps) {
   ENGINE_EXPECT(type.create != nullptr, "this type has no component part to create (abstract or statics only)");
   if (!type.create) return nullptr;
@@ -296,6 +317,11 @@ Component* World::Attach(GameObject& object, const TypeInfo& type, bool runSteps
   c->type_ = &type;
   c->creationSeq_ = nextCreationSeq_++;
   Component* raw = c.get();
+  if (!fieldDefaults_.empty()) {
+    NoObjects refs(assets_);
+    for (const FieldDefault& d : fieldDefaults_)
+      if (type.IsA(*d.type)) d.field->ops->read(d.field->slot(raw), d.value, refs);
+  }
   object.components_.push_back(std::move(c));
   attachedDuringPhase_.push_back(raw);
   if (!inPhase_) MergeAttached();

@@ -120,6 +120,11 @@ class World {
   GameObject* selectedUiObject() const { return selectedUi_.Get(); }
   void SetSelectedUiObject(GameObject* object);
 
+  // A value a configured field of a type takes when a component of it is created, before the
+  // values of its scene file (settings kept in configuration files rather than in scenes).
+  // Throws FieldError when the value does not fit the field.
+  void AddFieldDefault(const std::string& type, const std::string& field, const Json& value);
+
   // Called for each new component once its file's fields are set, before its creation step
   // (scenario overrides of configured values hook in here).
   std::function<void(Component&)> onConfigured;
@@ -164,6 +169,12 @@ class World {
   std::vector<std::shared_ptr<GameObject>> sceneRoots_;
   std::vector<std::shared_ptr<GameObject>> keptRoots_;
 
+  struct FieldDefault {
+    const TypeInfo* type;
+    const FieldInfo* field;
+    Json value;
+  };
+  std::vector<FieldDefault> fieldDefaults_;
   std::vector<Component*> fixedList_, updateList_, lateList_;
   std::vector<Component*> attachedDuringPhase_;
   bool inPhase_ = false;

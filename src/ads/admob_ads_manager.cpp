@@ -1,0 +1,175 @@
+// The ad manager's life: set-up, start-up and the adapter walk, the gates, and the app-open ad.
+#include "admob_ads_manager.h"
+
+#include "progress/progress.h"
+
+using ads_sdk::AdRequest;
+using GA = AdmobGAEvents;
+
+const engine::EnumInfo& engine::EnumTraits<AdmobAdsManager::AD_R_T>::Info() {
+  static const EnumInfo info{"AD_R_T", {{"High", 0}, {"Medium", 1}, {"Low", 2}}};
+  return info;
+}
+
+void AdmobAdsManager::OnMain(const std::weak_ptr<AdmobAdsManager>& manager, std::function<void(AdmobAdsManager&)> part) {
+  ads_sdk::MainThreadDispatcher::Enqueue([manager, part = std::move(part)] {
+    std::shared_ptr<AdmobAdsManager> m = manager.lock();
+    if (m && m->IsAlive()) part(*m);
+  });
+}
+
+void AdmobAdsManager::Awake() {
+  world().DontDestroyOnLoad(&gameObject());
+  removeAds = progress::Read(progress::kRemoveAds) == 1;
+  if (world().device().figures().systemMemoryMB > kAdsMemoryThresholdMB) {
+    Logging::Log("Zelk >> System Memory is greater than 1024, Showing Ads");
+    AdTypes = AdType::Ad;
+  } else {
+    Logging::Log("Zelk >> System Memory is less than or equal to 1024, Not Showing Ads");
+    AdTypes = AdType::NoAd;
+  }
+  ADMOB_ID = enableTestAds ? TestAdmob_ID : AndroidAdmob_ID;
+  instance = Self<AdmobAdsManager>();
+  std::weak_ptr<AdmobAdsManager> weak = Weak();
+  appStateSubscription_ = ads_sdk::AppStateEventNotifier::Subscribe([weak](ads_sdk::AppState state) {
+    if (auto m = weak.lock()) m->OnAppStateChanged(state);
+  });
+}
+
+void AdmobAdsManager::Start() {
+  try {
+    Init();
+  } catch (...) {
+    // An SDK that fails to start leaves the game without ads, silently.
+  }
+  Invoke("ShowAppOpenAd", kAppOpenShowDelaySeconds);
+}
+
+void AdmobAdsManager::OnDestroy() { ads_sdk::AppStateEventNotifier::Unsubscribe(appStateSubscription_); }
+
+void AdmobAdsManager::Init() {
+  AdmobGA_Helper::GA_Log(GA::Initializing);
+  std::weak_ptr<AdmobAdsManager> weak = Weak();
+  ads_sdk::AdsSdk::Initialize([weak](const ads_sdk::InitializationStatus& status) {
+    // The adapter walk uses the store, the network and banner views: it runs on the main thread.
+    OnMain(weak, [status](AdmobAdsManager& m) {
+      Logging::Log("Zelk >> Admob:Initialized");
+      AdmobGA_Helper::GA_Log(GA::Initialized);
+      for (const auto& [className, adapter] : status.adapters) {
+        if (adapter.state == ads_sdk::AdapterStatus::State::NotReady) {
+          Logging::Log("Zelk >> Adapter: " + adapter.description + " not ready.Name=" + className);
+          AdmobGA_Helper::GA_Log(GA::AdaptersNotInitialized);
+        } else if (adapter.state == ads_sdk::AdapterStatus::State::Ready) {
+          Logging::Log("Zelk >> Adapter: " + className + " is initialized.");
+          m.MediationAdapterConsent(className);
+        }
+      }
+    });
+  });
+}
+
+void AdmobAdsManager::initAdmob() {
+  try {
+    Init();
+  } catch (...) {
+    Logging::Log("E_Admob_Initialization");
+  }
+}
+
+void AdmobAdsManager::MediationAdapterConsent(const std::string& AdapterClassname) {
+  if (AdapterClassname.find(ads_sdk::kMainEntryClass) == std::string::npos) return;
+  Logging::Log("Zelk >> Admob consent is send");
+  isAdmobInitialized = true;
+  MediationHandler& ads = *this;
+  ads.LoadInterstitial();
+  ads.LoadRewardedVideo();
+  ads.LoadSmallBanner();
+  ads.LoadMediumBanner();
+  LoadAppOpenAd();
+}
+
+bool AdmobAdsManager::GetAdsStatus() { return !removeAds && progress::Read(progress::kRemoveAds) == 0; }
+
+bool AdmobAdsManager::Online() {
+  return world().device().reachability() != engine::NetworkReachability::NotReachable;
+}
+
+std::chrono::system_clock::time_point AdmobAdsManager::Now() const {
+  return world().clock().Now(world().unscaledTime());
+}
+
+int64_t AdmobAdsManager::NowOnCallbackThread() const {
+  ads_sdk::AdNetwork* n = ads_sdk::AdNetwork::Current();
+  double seconds = n ? n->callbackThread().Now() : 0;
+  auto t = world().clock().Now(seconds);
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
+// --- app-open ad --------------------------------------------------------------------------------
+
+void AdmobAdsManager::LoadAppOpenAd() {
+  if (std::shared_ptr<ads_sdk::AppOpenAd> old = appOpenAd.exchange(nullptr)) old->Destroy();
+  Logging::Log("Loading the app open ad.");
+  std::weak_ptr<AdmobAdsManager> weak = Weak();
+  ads_sdk::AppOpenAd::Load(ADMOB_ID.ADMOB_APPOPEN_AD_ID, AdRequest{},
+                           [weak](std::shared_ptr<ads_sdk::AppOpenAd> ad, const ads_sdk::AdError* error) {
+                             std::shared_ptr<AdmobAdsManager> m = weak.lock();
+                             if (!m) return;
+                             if (error != nullptr || !ad) {
+                               engine::Log::Error("app open ad failed to load an ad with error : " +
+                                                  (error ? error->ToString() : std::string()));
+                               return;
+                             }
+                             Logging::Log("App open ad loaded with response : " + ad->GetResponseInfo().ToString());
+                             m->_expireTime = m->NowOnCallbackThread() +
+                                              std::chrono::duration_cast<std::chrono::milliseconds>(kAppOpenLifetime).count();
+                             m->appOpenAd = ad;
+                             isAppOpenAdLoaded = true;
+                             m->RegisterEventHandlers(ad);
+                           });
+}
+
+void AdmobAdsManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
+  std::weak_ptr<AdmobAdsManager> weak = Weak();
+  ad->OnAdPaid += [](ads_sdk::AdValue v) {
+    Logging::Log("App open ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
+  };
+  ad->OnAdImpressionRecorded += [] { Logging::Log("App open ad recorded an impression."); };
+  ad->OnAdClicked += [] { Logging::Log("App open ad was clicked."); };
+  ad->OnAdFullScreenContentOpened += [] { Logging::Log("App open ad full screen content opened."); };
+  ad->OnAdFullScreenContentClosed += [weak] {
+    Logging::Log("App open ad full screen content closed.");
+    isAppOpenAdLoaded = false;
+    if (auto m = weak.lock()) m->LoadAppOpenAd();
+  };
+  ad->OnAdFullScreenContentFailed += [weak](ads_sdk::AdError error) {
+    isAppOpenAdLoaded = false;
+    engine::Log::Error("App open ad failed to open full screen content with error : " + error.ToString());
+    // Delayed calls belong to the main thread.
+    OnMain(weak, [](AdmobAdsManager& m) { m.Invoke("LoadAppOpenAd", kAppOpenRetrySeconds); });
+  };
+}
+
+bool AdmobAdsManager::IsAppOpenAvailable() {
+  int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
+  return appOpenAd.load() != nullptr && isAppOpenAdLoaded && now < _expireTime;
+}
+
+void AdmobAdsManager::ShowAppOpenAd() {
+  std::shared_ptr<ads_sdk::AppOpenAd> ad = appOpenAd.load();
+  if (ad && ad->CanShowAd()) {
+    Logging::Log("Showing app open ad.");
+    ad->Show();
+  } else {
+    engine::Log::Error("App open ad is not ready yet.");
+  }
+}
+
+void AdmobAdsManager::OnAppStateChanged(ads_sdk::AppState state) {
+  Logging::Log(std::string("App State changed to : ") + ads_sdk::ToString(state));
+  if (state != ads_sdk::AppState::Foreground) return;
+  // Runs on the notifier's thread: it reads the app-open fields through their atomics and the
+  // clock of that thread.
+  std::shared_ptr<ads_sdk::AppOpenAd> ad = appOpenAd.load();
+  if (ad && isAppOpenAdLoaded && NowOnCallbackThread() < _expireTime) ShowAppOpenAd();
+}

@@ -1,0 +1,32 @@
+#include "notification.h"
+
+#include "mediation_handler.h"
+
+void Notification::Subscribe(MediationHandler& handler, LoadOperation op) {
+  entries_.push_back(Entry{handler.Self<MediationHandler>(), op});
+}
+
+void Notification::Unsubscribe(MediationHandler& handler, LoadOperation op) {
+  engine::Handle<MediationHandler> target = handler.Self<MediationHandler>();
+  for (size_t i = entries_.size(); i-- > 0;) {
+    if (entries_[i].op == op && entries_[i].handler.SameAs(target)) {
+      entries_.erase(entries_.begin() + static_cast<long>(i));
+      return;
+    }
+  }
+}
+
+void Notification::Raise() const {
+  // An entry's load may subscribe more entries: raise the list as it was.
+  std::vector<Entry> raised = entries_;
+  for (const Entry& e : raised) {
+    MediationHandler* h = e.handler.Get();
+    if (h == nullptr) continue;
+    switch (e.op) {
+      case LoadOperation::Interstitial: h->LoadInterstitial(); break;
+      case LoadOperation::SmallBanner: h->LoadSmallBanner(); break;
+      case LoadOperation::MediumBanner: h->LoadMediumBanner(); break;
+      case LoadOperation::RewardedVideo: h->LoadRewardedVideo(); break;
+    }
+  }
+}
