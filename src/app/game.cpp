@@ -60,7 +60,12 @@ Game::Game(const GameOptions& options) : options_(options), store_(options.dataD
   services_ = std::make_unique<online::OnlineServices>(world_, online);
 
   // The ad-unit ids live in configuration, not in the scene.
-  adUnits_ = LoadAdUnits(options_.assetDir);
+  try {
+    adUnits_ = LoadAdUnits(options_.assetDir);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string(e.what()) + "; ads are served for no ad unit");
+    adUnits_ = {{"enableTestAds", false}, {"production", nlohmann::json::object()}, {"test", nlohmann::json::object()}};
+  }
   world_.AddFieldDefault("AdmobAdsManager", "enableTestAds", adUnits_.value("enableTestAds", false));
   world_.AddFieldDefault("AdmobAdsManager", "AndroidAdmob_ID", adUnits_["production"]);
   world_.AddFieldDefault("AdmobAdsManager", "TestAdmob_ID", adUnits_["test"]);

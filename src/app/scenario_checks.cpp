@@ -1,6 +1,7 @@
 // The scenario checks: `expect KIND ...` and the condition of `wait-until`.
 #include <cmath>
 
+#include "ad_units.h"
 #include "engine/field_traits.h"
 #include "physics/physics.h"
 #include "scenario_session.h"
@@ -45,7 +46,6 @@ std::string Num(double v) {
   return j.dump();
 }
 
-const char* kNotYet = " is not available yet: the part of the game it checks is not in this build";
 
 }  // namespace
 
@@ -58,7 +58,10 @@ bool Session::LineMatches(const Token& pattern, const std::string& line) {
 
 Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
   const std::string kind = a[from].text;
-  if (kind == "requests") return Error("expect " + kind + kNotYet);
+  if (kind == "requests" || kind == "showing") {
+    if (!game_) return Error("the game is not running: start it first");
+    return CheckAds(a, from);
+  }
   if (kind == "log" || kind == "error" || kind == "no-log" || kind == "log-order") return CheckLog(a, from, to);
   if (kind == "pref") {
     int expected = static_cast<int>(ValueOf(a[from + 2]).get<long long>());
@@ -177,6 +180,32 @@ Outcome Session::CheckEvents(const std::vector<Token>& a, size_t from, size_t to
   }
   if (count > 0) return Pass();
   return Got("the event " + Shown(pattern), "none");
+}
+
+Outcome Session::CheckAds(const std::vector<Token>& a, size_t from) {
+  std::string error;
+  std::vector<std::string> ids = UnitIds(game_->adUnits(), a[from + 1].text, error);
+  if (ids.empty()) return Error(error);
+  ads_sdk::AdNetwork& network = game_->adNetwork();
+  if (a[from].text == "requests") {
+    uint64_t count = 0;
+    for (const std::string& id : ids) {
+      auto mark = requestMark_.find(id);
+      count += network.RequestsFor(id) - (mark == requestMark_.end() ? 0 : mark->second);
+    }
+    long want = ValueOf(a[from + 2]).get<long>();
+    if (static_cast<long>(count) == want) return Pass();
+    return Got(std::to_string(want) + " requests for " + a[from + 1].text, std::to_string(count));
+  }
+  bool showing = false;
+  for (const std::string& id : ids) {
+    if (auto ad = network.OnScreen(); ad && ad->unitId() == id) showing = true;
+    for (const auto& v : network.Banners())
+      if (v->visible() && v->unitId() == id) showing = true;
+  }
+  bool want = a[from + 2].IsWord("true");
+  if (showing == want) return Pass();
+  return Got(a[from + 1].text + (want ? " on screen" : " not on screen"), showing ? "on screen" : "not on screen");
 }
 
 Outcome Session::CheckField(const Token& ref, const Token& expected) {

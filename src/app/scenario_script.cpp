@@ -156,6 +156,8 @@ std::string CheckShape(const std::vector<Token>& a, size_t from, size_t to) {
       if (!IsLine(at(k))) return "expect log-order takes lines in quotes or /REGEX/";
   } else if (kind == "requests") {
     if (n != 2 || !IsNumber(at(1))) return "expect requests UNIT COUNT";
+  } else if (kind == "showing") {
+    if (n != 2 || !IsBool(at(1))) return "expect showing UNIT true|false";
   } else if (kind == "near") {
     if (n != 5) return "expect near REF X Y Z TOLERANCE";
   } else if (kind == "touching") {
@@ -202,6 +204,23 @@ std::string CommandShape(const Command& c) {
   if (c.name == "remote" && !((a[0].IsWord("value") && n == 3) || ((a[0].IsWord("offline") || a[0].IsWord("online")) && n == 1)))
     return "remote value KEY TEXT, or remote offline|online";
   if (c.name == "services" && !(a[0].IsWord("deps") && n == 2)) return "services deps STATUS";
+  if (c.name == "ads") {
+    const std::string& what = a[0].text;
+    bool ok = (what == "fill" && n == 3 && (a[2].IsWord("fill") || a[2].IsWord("nofill") || a[2].IsWord("error"))) ||
+              (what == "show" && n == 3 && (a[2].IsWord("ok") || a[2].IsWord("fail"))) ||
+              (what == "adapters" && n >= 2) || (what == "latency" && n == 2 && IsNumber(a[1])) ||
+              (what == "dwell" && n == 3 && IsNumber(a[2]) &&
+               (a[1].IsWord("interstitial") || a[1].IsWord("rewarded") || a[1].IsWord("appOpen"))) ||
+              (what == "reward-order" && n == 2 && (a[1].IsWord("before-close") || a[1].IsWord("after-close")));
+    if (!ok)
+      return "ads fill UNIT fill|nofill|error, ads show UNIT ok|fail, ads adapters CLASS=ready|notready ..., "
+             "ads latency SECONDS, ads dwell interstitial|rewarded|appOpen SECONDS, ads reward-order before-close|after-close";
+  }
+  if (c.name == "ad" && !(a[0].IsWord("close") || a[0].IsWord("reward") || a[0].IsWord("click") || a[0].IsWord("fail")))
+    return "ad close|reward|click|fail";
+  if (c.name == "banner" && !((a[0].IsWord("small") || a[0].IsWord("medium")) && (a[1].IsWord("click") || a[1].IsWord("close"))))
+    return "banner small|medium click|close";
+  if (c.name == "app" && !(a[0].IsWord("background") || a[0].IsWord("foreground"))) return "app background|foreground";
   if (c.name == "analytics" && !(a[0].IsWord("fail") && n == 2 && (a[1].IsWord("on") || a[1].IsWord("off"))))
     return "analytics fail on|off";
   if (c.name == "push" && !((a[0].IsWord("token") && n <= 2) || (a[0].IsWord("message") && n == 2)))

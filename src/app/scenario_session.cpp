@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "ad_units.h"
 #include "engine/field_traits.h"
 
 namespace app {
@@ -45,15 +46,9 @@ bool SplitFieldRef(const std::string& ref, std::string& type, std::string& field
   return !field.empty();
 }
 
-const char* kNotYet = " is not available yet: the part of the game it drives is not in this build";
-
 bool IsPlainKind(const std::string& kind) {
   return kind == "int" || kind == "float" || kind == "bool" || kind == "text" || kind == "enum" || kind == "vector2" ||
          kind == "vector3" || kind == "colour";
-}
-
-bool NotYetCommand(const std::string& name) {
-  return name == "ads" || name == "ad" || name == "banner" || name == "app";
 }
 
 }  // namespace
@@ -84,6 +79,8 @@ void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
     if (auto status = online::ParseDependencyStatus(a[1].text)) config.game.online.dependencies = *status;
   } else if (c.name == "analytics") {
     config.game.online.analyticsFails = a[1].IsWord("on");
+  } else if (c.name == "ads") {
+    config.ads.push_back(c);
   } else if (c.name == "set") {
     std::string type, field;
     long index;
@@ -141,6 +138,9 @@ void Session::Start(int line) {
     }
   }
   game_->world().onConfigured = [this](Component& c) { ApplyConfigured(c); };
+  for (const Command& ads : config_.ads)
+    if (std::string error = ApplyAds(ads); !error.empty()) reporter_.Fail(ads.line, error);
+  requestMark_.clear();
   game_->Boot();
 }
 
@@ -248,10 +248,6 @@ GameObject* Session::ResolveObject(const std::string& ref, std::string& error) {
 bool Session::Execute(const Command& c, StopKind& stop) {
   const auto& a = c.args;
   const std::string& n = c.name;
-  if (NotYetCommand(n)) {
-    Fail(c, n + kNotYet);
-    return true;
-  }
   if (n == "restart") {
     stop = StopKind::Restart;
     return false;
@@ -295,6 +291,16 @@ bool Session::Execute(const Command& c, StopKind& stop) {
       else if (n == "services") services.dependencies().SetStatus(config_.game.online.dependencies);
       else services.analytics().SetFailing(config_.game.online.analyticsFails);
     }
+    return true;
+  }
+  if (n == "ads") {
+    if (game_) {
+      if (std::string error = ApplyAds(c); !error.empty()) {
+        Fail(c, error);
+        return true;
+      }
+    }
+    ApplyToConfig(c, config_, game_ != nullptr);
     return true;
   }
   if (n == "pref") {
@@ -358,6 +364,11 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   if (n == "mark") {
     logMark_ = Log::NextSeq();
     eventMark_ = game_ ? game_->services().analytics().nextSeq() : 0;
+    requestMark_.clear();
+    if (game_)
+      for (const char* record : {"production", "test"})
+        for (const auto& [name, id] : game_->adUnits()[record].items())
+          requestMark_[id.get<std::string>()] = game_->adNetwork().RequestsFor(id.get<std::string>());
     return true;
   }
   if (n == "print") {
@@ -367,6 +378,21 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   if (!RequireGame(c)) return true;
   engine::World& world = game_->world();
 
+  if (n == "ad" || n == "banner" || n == "app") {
+    ads_sdk::AdNetwork& network = game_->adNetwork();
+    bool done = true;
+    if (n == "app") network.RaiseAppState(a[0].IsWord("foreground") ? ads_sdk::AppState::Foreground : ads_sdk::AppState::Background);
+    else if (n == "ad" && a[0].IsWord("close")) done = network.CloseOnScreen();
+    else if (n == "ad" && a[0].IsWord("reward")) done = network.RewardOnScreen();
+    else if (n == "ad" && a[0].IsWord("click")) done = network.ClickOnScreen();
+    else if (n == "ad") done = network.FailOnScreen();
+    else {
+      ads_sdk::AdSize size = a[0].IsWord("small") ? ads_sdk::AdSize::Banner() : ads_sdk::AdSize::MediumRectangle();
+      done = a[1].IsWord("click") ? network.ClickBanner(size) : network.CloseBannerOverlay(size);
+    }
+    if (!done) Fail(c, n == "ad" ? "no full-screen ad is on screen" : "no " + a[0].text + " banner is on screen");
+    return true;
+  }
   if (n == "push") {
     if (a[0].IsWord("token")) game_->services().messaging().RefreshToken(a.size() > 1 ? a[1].text : std::string());
     else game_->services().messaging().DeliverMessage(a[1].text);
@@ -461,10 +487,57 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   return true;
 }
 
+std::string Session::ApplyAds(const Command& c) {
+  const auto& a = c.args;
+  ads_sdk::AdNetwork& network = game_->adNetwork();
+  const std::string& what = a[0].text;
+  if (what == "fill" || what == "show") {
+    std::string error;
+    std::vector<std::string> ids = UnitIds(game_->adUnits(), a[1].text, error);
+    if (ids.empty()) return error;
+    for (const std::string& id : ids) {
+      if (what == "fill")
+        network.SetFill(id, a[2].IsWord("fill") ? ads_sdk::Fill::Fill : a[2].IsWord("nofill") ? ads_sdk::Fill::NoFill : ads_sdk::Fill::Error);
+      else
+        network.SetShowOutcome(id, a[2].IsWord("ok") ? ads_sdk::ShowOutcome::Ok : ads_sdk::ShowOutcome::Fail);
+    }
+  } else if (what == "adapters") {
+    std::vector<std::pair<std::string, ads_sdk::AdapterStatus>> adapters;
+    for (size_t i = 1; i < a.size(); ++i) {
+      size_t eq = a[i].text.rfind('=');
+      std::string state = eq == std::string::npos ? "" : a[i].text.substr(eq + 1);
+      if (state != "ready" && state != "notready") return "ads adapters takes CLASS=ready or CLASS=notready";
+      bool ready = state == "ready";
+      adapters.push_back({a[i].text.substr(0, eq),
+                          ads_sdk::AdapterStatus{ready ? ads_sdk::AdapterStatus::State::Ready : ads_sdk::AdapterStatus::State::NotReady,
+                                                 ready ? "Ready." : "Timeout.", 0}});
+    }
+    network.SetAdapters(std::move(adapters));
+  } else if (what == "latency") {
+    network.SetLatency(ValueOf(a[1]).get<double>());
+  } else if (what == "dwell") {
+    ads_sdk::FullScreenFormat format = a[1].IsWord("interstitial") ? ads_sdk::FullScreenFormat::Interstitial
+                                       : a[1].IsWord("rewarded")   ? ads_sdk::FullScreenFormat::Rewarded
+                                                                   : ads_sdk::FullScreenFormat::AppOpen;
+    network.SetDwell(format, ValueOf(a[2]).get<double>());
+  } else if (what == "reward-order") {
+    network.SetRewardOrder(a[1].IsWord("before-close") ? ads_sdk::RewardOrder::BeforeClose : ads_sdk::RewardOrder::AfterClose);
+  }
+  return "";
+}
+
 void Session::Print(const std::string& what) {
   if (what == "log") {
     for (const auto& line : Log::Since(logMark_))
       std::printf("%s %s\n", line.channel == engine::LogChannel::Info ? "log:  " : "error:", line.text.c_str());
+  } else if (what == "ads") {
+    if (game_) {
+      if (auto ad = game_->adNetwork().OnScreen()) std::printf("on screen: full-screen ad of %s\n", ad->unitId().c_str());
+      for (const auto& v : game_->adNetwork().Banners())
+        if (v->visible())
+          std::printf("on screen: %dx%d banner of %s at position %d\n", v->size().width, v->size().height, v->unitId().c_str(),
+                      static_cast<int>(v->position()));
+    }
   } else if (what == "events") {
     if (game_)
       for (const auto& e : game_->services().analytics().sent())

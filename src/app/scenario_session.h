@@ -37,6 +37,7 @@ struct SessionConfig {
   GameOptions game;
   std::vector<Assignment> configured;  // applied to every component of that type as it is created
   std::vector<Assignment> statics;     // set before the first start: applied at every process start
+  std::vector<Command> ads;            // the ad network's settings, replayed on every process start
 };
 
 // Applies a command's effect on the machine settings; the session and the supervisor both call
@@ -95,6 +96,8 @@ class Session {
 
   Outcome CheckLog(const std::vector<Token>& a, size_t from, size_t to);
   Outcome CheckEvents(const std::vector<Token>& a, size_t from, size_t to);
+  Outcome CheckAds(const std::vector<Token>& a, size_t from);
+  std::string ApplyAds(const Command& c);
   Outcome CheckObject(const std::string& kind, const std::vector<Token>& a, size_t from);
   Outcome CheckField(const Token& ref, const Token& expected);
 
@@ -104,6 +107,7 @@ class Session {
   std::unique_ptr<Game> game_;
   uint64_t logMark_ = 0;
   uint64_t eventMark_ = 0;  // analytics events before it are not checked
+  std::map<std::string, uint64_t> requestMark_;  // ad requests per unit id at the last mark
   std::map<std::string, std::regex> regexes_;
 };
 

@@ -68,10 +68,11 @@ TEST_F(RunnerTest, MalformedLinesAreNamedAndNothingRuns) {
   EXPECT_NE(code, 0);
 }
 
-TEST_F(RunnerTest, CommandsOfLaterPartsSayTheyAreNotAvailableYet) {
-  std::string out = Run("start\nads fill interstitial.High nofill\nexpect requests interstitial.High 1\n");
-  EXPECT_NE(out.find("case.scenario:2: ads is not available yet"), std::string::npos) << out;
-  EXPECT_NE(out.find("case.scenario:3: expect requests is not available yet"), std::string::npos) << out;
+TEST_F(RunnerTest, AdUnitsAreNamedByFormatAndTierAndAnUnknownOneIsAnError) {
+  std::string out = Run("ads fill interstitial.Highest nofill\nstart\nexpect requests rewarded.High 1\nad close\n");
+  EXPECT_NE(out.find("case.scenario:1: unknown ad unit \"interstitial.Highest\""), std::string::npos) << out;
+  EXPECT_NE(out.find("case.scenario:4: no full-screen ad is on screen"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 passed, 3 failed"), std::string::npos) << out;
 }
 
 TEST_F(RunnerTest, ACrashKillsTheProcessAndTheNextStartFindsWhatWasWritten) {
