@@ -61,7 +61,7 @@ void BM_LoadSceneFile(benchmark::State& state) {
     world.Frame(1.0 / 60);
     benchmark::DoNotOptimize(world.RootObjects().size());
   }
-  state.SetLabel("startup scene, fresh world: catalog, parse and create");
+  state.SetLabel("startup scene into a fresh world (its file parsed once per process)");
 }
 BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMicrosecond);
 
@@ -107,8 +107,14 @@ class QuietReporter : public app::Reporter {
   int passed = 0, failed = 0;
 };
 
+// The built-in session (5 s of game time, mostly start-up), and the same followed by a minute in
+// the menu, where the fixed cost of a process start is spread over more play.
 void BM_ScenarioRun(benchmark::State& state) {
   app::Script script = app::LoadScript((app::DefaultAssetDir() / "sessions" / "first_launch.scenario").string());
+  if (state.range(0) > 0) {
+    app::Script more = app::ParseScript("extra", "wait " + std::to_string(state.range(0)) + "\n");
+    script.commands.insert(script.commands.end(), more.commands.begin(), more.commands.end());
+  }
   fs::path dir = TempDir("scenario");
   double simulated = 0;
   int failed = 0;
@@ -133,7 +139,7 @@ void BM_ScenarioRun(benchmark::State& state) {
   state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   if (failed != 0) state.SkipWithError("the session's checks failed");
 }
-BENCHMARK(BM_ScenarioRun)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScenarioRun)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
 
 // A later launch: the splash shows at once and the menu scene follows 3 s of game time later.
 void BM_BootToMenu(benchmark::State& state) {

@@ -35,13 +35,14 @@ class SceneFileTest : public ::testing::Test {
     engine::Register<Holder>("Holder");
   }
   // Loads a one-scene build of `objects` and returns the error lines it logged.
-  // A fresh world each time: a world reads each file once.
+  // A fresh asset folder and world each time: a process reads each file once.
   std::vector<std::string> Load(const std::string& objects) {
-    assets.Scenes({"{\"name\": \"s\", \"objects\": " + objects + "}"});
     world_.reset();
+    assets_ = std::make_unique<AssetFolder>();
+    assets_->Scenes({"{\"name\": \"s\", \"objects\": " + objects + "}"});
     world_ = std::make_unique<engine::World>();
     engine::World& world = *world_;
-    world.LoadAssetFolder(assets.root());
+    world.LoadAssetFolder(assets_->root());
     uint64_t before = engine::Log::NextSeq();
     world.LoadScene(0);
     world.Frame(0.001);
@@ -51,7 +52,7 @@ class SceneFileTest : public ::testing::Test {
     return errors;
   }
   engine::World& world() { return *world_; }
-  AssetFolder assets;
+  std::unique_ptr<AssetFolder> assets_;
   std::unique_ptr<engine::World> world_;
 };
 

@@ -29,6 +29,8 @@ long ReadNumberFile(const char* file) {
 }  // namespace
 
 DeviceFigures Device::ReadHost() {
+  // The host does not change during a run; reading /proc once is enough.
+  static const DeviceFigures host = [] {
   DeviceFigures f;
   f.systemMemoryMB = static_cast<int>(ReadFirstNumberAfter("/proc/meminfo", "MemTotal:") / 1024);
   f.processorCount = static_cast<int>(std::thread::hardware_concurrency());
@@ -38,6 +40,8 @@ DeviceFigures Device::ReadHost() {
   // A headless host has no graphics memory to report.
   f.graphicsMemoryMB = 0;
   return f;
+  }();
+  return host;
 }
 
 Device::Device() : figures_(ReadHost()) {}

@@ -181,8 +181,11 @@ void World::LoadAssetFolder(const std::filesystem::path& folder) {
 void World::SetBuildScenes(std::vector<std::filesystem::path> files) { buildScenes_ = std::move(files); }
 
 const Json* World::ReadFile(const std::filesystem::path& file, std::string& error) {
-  auto it = parsed_.find(file);
-  if (it != parsed_.end()) return &it->second;
+  // Scene and template files do not change while the game runs: each is parsed once per
+  // process, and every world of the process shares the parsed document.
+  static std::map<std::filesystem::path, Json> parsed;
+  auto it = parsed.find(file);
+  if (it != parsed.end()) return &it->second;
   std::ifstream in(file);
   if (!in) {
     error = file.string() + ": cannot open the file";
@@ -193,7 +196,7 @@ const Json* World::ReadFile(const std::filesystem::path& file, std::string& erro
     error = file.string() + ": not valid JSON";
     return nullptr;
   }
-  return &parsed_.emplace(file, std::move(doc)).first->second;
+  return &parsed.emplace(file, std::move(doc)).first->second;
 }
 
 void World::LoadScene(int buildIndex) {

@@ -161,7 +161,6 @@ class World {
   std::filesystem::path assetFolder_;
   Assets assets_;
   std::vector<std::filesystem::path> buildScenes_;
-  std::map<std::filesystem::path, Json> parsed_;  // files do not change during a run
 
   SceneInfo active_;
   int activeSlot_ = 0;

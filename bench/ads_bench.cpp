@@ -1,0 +1,65 @@
+// The cost of the ad layer's hand-offs: one action through the SDK's main-thread dispatcher,
+// and one full interstitial waterfall cycle (High no fill, Medium no fill, Low fill) in frames.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "ads/ads.h"
+#include "app/game.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void BM_DispatcherHandOff(benchmark::State& state) {
+  engine::World world;
+  ads_sdk::AdNetwork network(world);
+  int ran = 0;
+  for (auto _ : state) {
+    ads_sdk::MainThreadDispatcher::Enqueue([&ran] { ++ran; });
+    world.mainThread().RunQueued();
+  }
+  if (ran != static_cast<int>(state.iterations())) state.SkipWithError("an action was lost");
+}
+BENCHMARK(BM_DispatcherHandOff);
+
+// From the request at High to the Low ad's loaded handler, delivered through the SDK's callback
+// thread and the dispatcher, with no latency so the cycle is all hand-off and handler work.
+void BM_InterstitialWaterfallCycle(benchmark::State& state) {
+  fs::path dir = fs::temp_directory_path() / ("busgame-bench-ads-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  app::GameOptions options;
+  options.assetDir = app::DefaultAssetDir();
+  options.dataDir = dir;
+  options.device.Parse("memory=4096");
+  app::Game game(options);
+  ads_sdk::AdNetwork& network = game.adNetwork();
+  network.SetLatency(0);
+  const auto& ids = game.adUnits()["production"];
+  network.SetFill(ids["ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM"], ads_sdk::Fill::NoFill);
+  network.SetFill(ids["ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM"], ads_sdk::Fill::NoFill);
+  game.Boot();
+  game.RunFrames(10);
+  AdmobAdsManager* m = AdmobAdsManager::Instance();
+  int frames = 0;
+  for (auto _ : state) {
+    // Back to High with nothing loaded, as after a closed ad; the notifications start empty, as
+    // entries left by failures would otherwise pile up over the iterations.
+    AdmobAdsManager::mediumECPM = Notification{};
+    AdmobAdsManager::lowEcpm = Notification{};
+    if (auto ad = m->interstitial3.load()) ad->Destroy();
+    AdmobAdsManager::InterstitialTiers().Set(AdmobAdsManager::AD_R_T::High);
+    MediationHandler::iAdStatus = AdLoadingStatus::NotLoaded;
+    static_cast<MediationHandler*>(m)->LoadInterstitial();
+    while (MediationHandler::iAdStatus != AdLoadingStatus::Loaded) {
+      game.Frame();
+      ++frames;
+    }
+  }
+  state.counters["frames"] = benchmark::Counter(frames, benchmark::Counter::kAvgIterations);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_InterstitialWaterfallCycle)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
