@@ -1,4 +1,5 @@
 // The ad manager's life: set-up, start-up and the adapter walk, the gates, and the app-open ad.
+#include "ad_event_logs.h"
 #include "admob_ads_manager.h"
 
 #include "progress/progress.h"
@@ -131,11 +132,7 @@ void AdmobAdsManager::LoadAppOpenAd() {
 
 void AdmobAdsManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOpenAd>& ad) {
   std::weak_ptr<AdmobAdsManager> weak = Weak();
-  ad->OnAdPaid += [](ads_sdk::AdValue v) {
-    Logging::Log("App open ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-  };
-  ad->OnAdImpressionRecorded += [] { Logging::Log("App open ad recorded an impression."); };
-  ad->OnAdClicked += [] { Logging::Log("App open ad was clicked."); };
+  LogPlainAdEvents(*ad, "App open ad");
   ad->OnAdFullScreenContentOpened += [] { Logging::Log("App open ad full screen content opened."); };
   ad->OnAdFullScreenContentClosed += [weak] {
     Logging::Log("App open ad full screen content closed.");

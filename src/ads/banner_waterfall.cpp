@@ -1,5 +1,6 @@
 // The small and medium banner waterfalls: a load creates the view of the current tier, the next
 // show requests its ad; a view stays in its slot and shows again once loaded.
+#include "ad_event_logs.h"
 #include "admob_ads_manager.h"
 
 using ads_sdk::AdRequest;
@@ -148,11 +149,7 @@ void AdmobAdsManager::RegisterBannerEventHandlers(const std::shared_ptr<ads_sdk:
     engine::Log::Error("Banner view failed to load an ad with error : " + error.ToString());
     call(&AdmobAdsManager::OnBannerFailedToLoad, &AdmobAdsManager::OnMediumBannerFailedToLoad);
   };
-  view->OnAdPaid += [](ads_sdk::AdValue v) {
-    Logging::Log("Banner view paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-  };
-  view->OnAdImpressionRecorded += [] { Logging::Log("Banner view recorded an impression."); };
-  view->OnAdClicked += [] { Logging::Log("Banner view was clicked."); };
+  LogPlainAdEvents(*view, "Banner view");
   view->OnAdFullScreenContentOpened += [call] {
     Logging::Log("Banner view full screen content opened.");
     call(&AdmobAdsManager::OnBannerOpened, &AdmobAdsManager::OnMediumBannerOpened);

@@ -1,4 +1,5 @@
 // The interstitial waterfall: load at the current tier, fall back on no fill, show on request.
+#include "ad_event_logs.h"
 #include "admob_ads_manager.h"
 #include "progress/progress.h"
 
@@ -68,11 +69,7 @@ void AdmobAdsManager::LoadInter(const std::string& unitId, const AdRequest& requ
 
 void AdmobAdsManager::RegisterInterEventHandlers(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, AD_R_T tier) {
   std::weak_ptr<AdmobAdsManager> weak = Weak();
-  ad->OnAdPaid += [](ads_sdk::AdValue v) {
-    Logging::Log("Interstitial ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-  };
-  ad->OnAdImpressionRecorded += [] { Logging::Log("Interstitial ad recorded an impression."); };
-  ad->OnAdClicked += [] { Logging::Log("Interstitial ad was clicked."); };
+  LogPlainAdEvents(*ad, "Interstitial ad");
   ad->OnAdFullScreenContentOpened += [weak, tier] {
     Logging::Log("Interstitial ad full screen content opened.");
     if (auto m = weak.lock()) m->onInterOpen(tier);

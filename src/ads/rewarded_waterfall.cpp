@@ -1,5 +1,6 @@
 // The rewarded video waterfall: load at the current tier, fall back on no fill, show with the
 // caller's reward routine, which always runs on the main thread.
+#include "ad_event_logs.h"
 #include "admob_ads_manager.h"
 
 using ads_sdk::AdRequest;
@@ -65,11 +66,7 @@ void AdmobAdsManager::LoadRewarded(const std::string& unitId, const AdRequest& r
 
 void AdmobAdsManager::RegisterRewardedEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, AD_R_T tier) {
   std::weak_ptr<AdmobAdsManager> weak = Weak();
-  ad->OnAdPaid += [](ads_sdk::AdValue v) {
-    Logging::Log("Rewarded ad paid " + std::to_string(v.value) + " " + v.currencyCode + ".");
-  };
-  ad->OnAdImpressionRecorded += [] { Logging::Log("Rewarded ad recorded an impression."); };
-  ad->OnAdClicked += [] { Logging::Log("Rewarded ad was clicked."); };
+  LogPlainAdEvents(*ad, "Rewarded ad");
   ad->OnAdFullScreenContentOpened += [weak, tier] {
     Logging::Log("Rewarded ad full screen content opened.");
     if (auto m = weak.lock()) m->OnRewardedOpened(tier);

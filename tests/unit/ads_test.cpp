@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <thread>
 
 #include "ads/ads.h"
@@ -159,14 +161,10 @@ TEST_F(PlacementTest, TheLoadingScreenStepsAndAsksForTheInterstitialNearItsEnd) 
 class ManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    options.dataDir = fs::temp_directory_path() / ("busgame-ads-" + std::to_string(getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(options.dataDir);
-    fs::create_directories(options.dataDir);
+    options.dataDir = dir_.path();
     options.assetDir = app::DefaultAssetDir();
     options.device.Parse("memory=4096");
   }
-  void TearDown() override { fs::remove_all(options.dataDir); }
   static int TrueFlags(const AdmobAdsManager::Tiers& t) { return *t.high + *t.medium + *t.low; }
   static void ExpectOneFlagEach() {
     EXPECT_EQ(TrueFlags(AdmobAdsManager::InterstitialTiers()), 1);
@@ -174,6 +172,7 @@ class ManagerTest : public ::testing::Test {
     EXPECT_EQ(TrueFlags(AdmobAdsManager::SmallBannerTiers()), 1);
     EXPECT_EQ(TrueFlags(AdmobAdsManager::MediumBannerTiers()), 1);
   }
+  testing_support::TestDir dir_{"ads"};
   app::GameOptions options;
 };
 

@@ -3,6 +3,8 @@
 #include "prefs/pref_store.h"
 
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -27,19 +29,16 @@ std::string Key(int process, int i) {
 class PrefStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("busgame-prefs-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = dir_.path();
     file = dir / "prefs.db";
   }
-  void TearDown() override { fs::remove_all(dir); }
   std::vector<std::string> ErrorsSince(uint64_t seq) {
     std::vector<std::string> out;
     for (const auto& l : engine::Log::Since(seq))
       if (l.channel == engine::LogChannel::Error) out.push_back(l.text);
     return out;
   }
+  testing_support::TestDir dir_{"prefs"};
   fs::path dir, file;
 };
 

@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include "test_support.h"
 #include <unistd.h>
 
 #include <fstream>
@@ -18,13 +20,9 @@ namespace fs = std::filesystem;
 class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("busgame-runner-" + std::to_string(getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    dir = dir_.path();
     options.game.assetDir = app::DefaultAssetDir();
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   // Runs one scenario text; returns what the runner printed.
   std::string Run(const std::string& text, int* exitCode = nullptr) {
@@ -47,6 +45,7 @@ class RunnerTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  testing_support::TestDir dir_{"runner"};
   fs::path dir;
   app::ScenarioOptions options;
 };

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -17,13 +19,9 @@ namespace fs = std::filesystem;
 class ServicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    options.dataDir = fs::temp_directory_path() / ("busgame-services-" + std::to_string(getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(options.dataDir);
-    fs::create_directories(options.dataDir);
+    options.dataDir = dir_.path();
     options.assetDir = app::DefaultAssetDir();
   }
-  void TearDown() override { fs::remove_all(options.dataDir); }
   std::vector<std::string> InfoSince(uint64_t seq) {
     std::vector<std::string> out;
     for (const auto& l : engine::Log::Since(seq))
@@ -37,6 +35,7 @@ class ServicesTest : public ::testing::Test {
     while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));  // throws if malformed
     return lines;
   }
+  testing_support::TestDir dir_{"services"};
   app::GameOptions options;
 };
 

@@ -1,6 +1,8 @@
 // The start-up scene's device rating and the progress rules, through the game's own types.
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <cmath>
 #include <fstream>
 
@@ -54,14 +56,11 @@ TEST(GPULevelCheckerTest, TheSumWrapsAsA32BitIntegerInsteadOfOverflowing) {
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    options.dataDir = fs::temp_directory_path() / ("busgame-game-" + std::to_string(getpid()) + "-" +
-                                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(options.dataDir);
-    fs::create_directories(options.dataDir);
+    options.dataDir = dir_.path();
     options.assetDir = app::DefaultAssetDir();
     options.device.Parse("memory=4096 graphics=1024 cores=8 mhz=2000");
   }
-  void TearDown() override { fs::remove_all(options.dataDir); }
+  testing_support::TestDir dir_{"game"};
   app::GameOptions options;
 };
 

@@ -3,6 +3,7 @@
 // asset folder of its own in a temporary directory.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,26 @@ class AssetFolder {
  private:
   static inline int counter_ = 0;
   std::filesystem::path root_;
+};
+
+// A directory of the running test's own, removed when the test ends.
+class TestDir {
+ public:
+  explicit TestDir(const std::string& kind) {
+    path_ = std::filesystem::temp_directory_path() /
+            ("busgame-" + kind + "-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~TestDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
 };
 
 // Steps of the recorders, without the per-frame ones unless asked for.
