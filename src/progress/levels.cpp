@@ -26,6 +26,13 @@ int ReadCounter(int mode) {
   return held;
 }
 
+int ReadCash() {
+  int stored = Read(kCash);
+  if (stored >= 0) return stored;
+  engine::Log::Error("Preference \"cash\" holds " + std::to_string(stored) + ", below 0; reading it as 0");
+  return 0;
+}
+
 bool UnlockByPlay(int level, int mode) {
   std::string_view key = CounterKey(mode);
   if (key.empty()) return false;

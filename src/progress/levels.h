@@ -23,6 +23,10 @@ std::string_view CounterKey(int mode);
 // other mode reads 0.
 int ReadCounter(int mode);
 
+// The cash balance, never below 0: a negative stored balance (only possible when the store was
+// altered from outside) is logged on the error channel and read as 0.
+int ReadCash();
+
 // At level completion: raises the mode's counter when `level` is the newest open level and not
 // the last. Returns whether it did.
 bool UnlockByPlay(int level, int mode);

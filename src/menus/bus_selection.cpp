@@ -1,0 +1,98 @@
+#include "bus_selection.h"
+
+#include "panels.h"
+#include "rewaded_achievements.h"
+#include "services/custom_analytics.h"
+
+using menus::SetShown;
+
+void BusSelection::Awake() {
+  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
+  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+}
+
+void BusSelection::Start() { progress::Write(progress::UnlockBusKey(0), 1); }
+
+int BusSelection::PriceOf(int bus) const {
+  const int* price = progress::EntryAt(busprices, bus);
+  return price ? *price : 0;
+}
+
+void BusSelection::Nextbus() {
+  if (currentBus >= static_cast<int>(BusModels.size()) - 1) return;
+  Browse(1);
+}
+
+void BusSelection::Prebus() {
+  if (currentBus <= 0) return;
+  Browse(-1);
+}
+
+void BusSelection::Browse(int step) {
+  if (auto* model = progress::EntryAt(BusModels, currentBus)) SetShown(*model, false);
+  if (auto* card = progress::EntryAt(BusSpecifications, currentBus)) SetShown(*card, false);
+  currentBus += step;
+  if (auto* model = progress::EntryAt(BusModels, currentBus)) SetShown(*model, true);
+  if (auto* card = progress::EntryAt(BusSpecifications, currentBus)) SetShown(*card, true);
+  if (ParentPanel) ParentPanel->Play("MainParentOut");
+  Invoke("OnParentPanel", kParentPanelDelaySeconds);
+  ShowButtonsFor(currentBus);
+}
+
+void BusSelection::ShowButtonsFor(int bus) {
+  bool owned = progress::Read(progress::UnlockBusKey(bus)) == 1;
+  if (owned) currentSelected_Bus = bus;
+  SetShown(SelectButton, owned);
+  SetShown(BuyButton, !owned);
+  SetShown(RewardVideo_Button, !owned);
+  if (BusPrice) {
+    if (!owned) BusPrice->text = std::to_string(PriceOf(bus));
+    SetShown(BusPrice->gameObject().parent(), !owned);
+  }
+}
+
+void BusSelection::OnParentPanel() {
+  if (ParentPanel) ParentPanel->Play("MainParentIn");
+}
+
+void BusSelection::SelectedCurrentBus() {
+  SetShown(BusSelection_Panel, false);
+  SetShown(ModeSelection_Panel, true);
+  CustomAnalytics::logSelectedBus("SelectedBus", std::to_string(currentSelected_Bus));
+}
+
+void BusSelection::BuyCurrent_Bus() {
+  int price = PriceOf(currentBus);
+  int cash = progress::ReadCash();
+  if (cash < price) {
+    SetShown(PurchaseFailed, true);
+    return;
+  }
+  progress::Write(progress::UnlockBusKey(currentBus), 1);
+  currentSelected_Bus = currentBus;
+  progress::Write(progress::kCash, cash - price);
+  menus::SetText(totalcash, std::to_string(progress::ReadCash()));
+  SetShown(SelectButton, true);
+  SetShown(BuyButton, false);
+  SetShown(PurchaseSuccessfully, true);
+  if (BusPrice) SetShown(BusPrice->gameObject().parent(), false);
+  SetShown(RewardVideo_Button, false);
+}
+
+void BusSelection::Back_BusSelection() {
+  SetShown(BusSelection_Panel, false);
+  SetShown(MainMenu_Panel, true);
+  if (MainCamera) MainCamera->Play("Camera_AnimSelection 0");
+}
+
+void BusSelection::RewardedVideo_Ad() {
+  if (!mediationHandler) return;
+  SetShown(RewardMsg_Panel, true);
+  if (RewardMsg_Panel)
+    if (auto* offer = RewardMsg_Panel->GetComponent<Rewaded_Achievements>()) offer->LevelScript_Number = 3;
+}
+
+void BusSelection::GetReward_busselection() {
+  progress::Write(progress::kCash, progress::ReadCash() + PriceOf(currentBus));
+  BuyCurrent_Bus();
+}
