@@ -8,6 +8,7 @@ void RegisterEngineTypes() {
   Register<Image>("Image");
   Register<Slider>("Slider");
   Register<ScrollRect>("ScrollRect");
+  Register<Panel>("Panel");
   Register<Animator>("Animator");
   Register<AudioSource>("AudioSource");
   Register<Camera>("Camera");

@@ -5,6 +5,7 @@
 
 #include "assets.h"
 #include "component.h"
+#include "game_object.h"
 #include "math.h"
 
 namespace engine {
@@ -49,6 +50,19 @@ class Slider : public Component {
     t.Field("minValue", &Slider::minValue);
     t.Field("maxValue", &Slider::maxValue);
     t.Field("value", &Slider::value);
+  }
+};
+
+// A panel that its own controls can open and close (a message's OK button, say).
+class Panel : public Component {
+ public:
+  void Show() { gameObject().SetActive(true); }
+  void Hide() { gameObject().SetActive(false); }
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Operation("Show", &Panel::Show);
+    t.Operation("Hide", &Panel::Hide);
   }
 };
 
