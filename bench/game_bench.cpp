@@ -141,13 +141,19 @@ void BM_ScenarioRun(benchmark::State& state) {
 }
 BENCHMARK(BM_ScenarioRun)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
 
-// A later launch: the splash shows at once and the menu scene follows 3 s of game time later.
-void BM_BootToMenu(benchmark::State& state) {
-  fs::path dir = TempDir("boot");
+// The options of a later launch: the consent was given, so the menu follows the splash.
+app::GameOptions LaterLaunch(const fs::path& dir) {
   { prefs::PrefStore(dir / "prefs.db").SetInt("splash", 1); }
   app::GameOptions options;
   options.assetDir = app::DefaultAssetDir();
   options.dataDir = dir;
+  return options;
+}
+
+// A later launch: the splash shows at once and the menu scene follows 3 s of game time later.
+void BM_BootToMenu(benchmark::State& state) {
+  fs::path dir = TempDir("boot");
+  app::GameOptions options = LaterLaunch(dir);
   for (auto _ : state) {
     app::Game game(options);
     game.Boot();
@@ -157,6 +163,20 @@ void BM_BootToMenu(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_BootToMenu)->Unit(benchmark::kMillisecond);
+
+// A frame of the menu scene with nothing happening but the showroom's own motion (the orbiting
+// camera with its line cast, the turntable, the music).
+void BM_MenuSceneFrame(benchmark::State& state) {
+  fs::path dir = TempDir("menuframe");
+  app::Game game(LaterLaunch(dir));
+  game.Boot();
+  // Past the start-up and the first ad results, so only the idle menu remains.
+  game.RunFor(10);
+  if (game.world().activeScene().name != "menu") state.SkipWithError("the menu scene did not load");
+  for (auto _ : state) game.Frame();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_MenuSceneFrame);
 
 }  // namespace
 

@@ -6,8 +6,7 @@
 #include "admob_ads_manager.h"
 
 void AnimatedLoading::Awake() {
-  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
-  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+  mediationHandler = FindAdInterface(world());
 }
 
 void AnimatedLoading::OnEnable() {

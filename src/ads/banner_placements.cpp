@@ -1,8 +1,7 @@
 #include "banner_placements.h"
 
 void BannerPlacement::Awake() {
-  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
-  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+  mediationHandler = FindAdInterface(world());
 }
 
 void BannerPlacement::OnEnable() {

@@ -102,6 +102,12 @@ class MediationHandler : public engine::Component {
   }
 };
 
+// The scene's active ad interface, or an empty handle: what every ad user looks up when created.
+inline engine::Handle<MediationHandler> FindAdInterface(engine::World& world) {
+  MediationHandler* found = world.FindObjectOfType<MediationHandler>();
+  return found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+}
+
 // Writes one line to the information channel.
 class Logging {
  public:

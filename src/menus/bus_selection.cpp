@@ -7,8 +7,7 @@
 using menus::SetShown;
 
 void BusSelection::Awake() {
-  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
-  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+  mediationHandler = FindAdInterface(world());
 }
 
 void BusSelection::Start() { progress::Write(progress::UnlockBusKey(0), 1); }

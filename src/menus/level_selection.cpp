@@ -15,8 +15,7 @@ void SetSprite(engine::Button& button, const std::shared_ptr<engine::Sprite>& sp
 }  // namespace
 
 void LevelSelection::Awake() {
-  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
-  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+  mediationHandler = FindAdInterface(world());
 }
 
 void LevelSelection::OnEnable() {

@@ -8,8 +8,7 @@
 using menus::SetShown;
 
 void MainMenuHandler::Awake() {
-  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
-  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+  mediationHandler = FindAdInterface(world());
 }
 
 void MainMenuHandler::Start() {

@@ -7,8 +7,7 @@
 using menus::SetShown;
 
 void ModeSelection::Awake() {
-  MediationHandler* found = world().FindObjectOfType<MediationHandler>();
-  mediationHandler = found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
+  mediationHandler = FindAdInterface(world());
 }
 
 void ModeSelection::Start() {

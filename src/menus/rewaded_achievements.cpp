@@ -9,14 +9,7 @@
 
 using menus::SetShown;
 
-namespace {
-engine::Handle<MediationHandler> FindAds(engine::World& world) {
-  MediationHandler* found = world.FindObjectOfType<MediationHandler>();
-  return found ? found->Self<MediationHandler>() : engine::Handle<MediationHandler>();
-}
-}  // namespace
-
-void Rewaded_Achievements::Awake() { md = FindAds(world()); }
+void Rewaded_Achievements::Awake() { md = FindAdInterface(world()); }
 
 bool Rewaded_Achievements::RewardedReady() {
   // Asked of the manager's shared instance, the same object as the scene's ad interface.
@@ -73,7 +66,7 @@ void Rewaded_Achievements::GetRewarded() {
 }
 
 void Rewarded_UnlockEverthing::Awake() {
-  md = FindAds(world());
+  md = FindAdInterface(world());
   menus::SetText(TotalAd_Watch, std::to_string(progress::Read(progress::kEverthingReward)));
 }
 
