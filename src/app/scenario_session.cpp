@@ -56,10 +56,10 @@ bool IsPlainKind(const std::string& kind) {
 void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
   const auto& a = c.args;
   if (c.name == "device") {
-    std::string spec;
-    for (const Token& t : a) spec += t.text + " ";
+    std::string figures;
+    for (const Token& t : a) figures += t.text + " ";
     engine::DeviceOverride o;
-    if (o.Parse(spec).empty()) {
+    if (o.Parse(figures).empty()) {
       if (o.systemMemoryMB) config.game.device.systemMemoryMB = o.systemMemoryMB;
       if (o.graphicsMemoryMB) config.game.device.graphicsMemoryMB = o.graphicsMemoryMB;
       if (o.processorCount) config.game.device.processorCount = o.processorCount;
@@ -258,10 +258,10 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   }
   if (n == "device" || n == "network" || n == "frame-time" || n == "seed") {
     if (n == "device") {
-      std::string spec;
-      for (const Token& t : a) spec += t.text + " ";
+      std::string figures;
+      for (const Token& t : a) figures += t.text + " ";
       engine::DeviceOverride o;
-      if (std::string e = o.Parse(spec); !e.empty()) {
+      if (std::string e = o.Parse(figures); !e.empty()) {
         Fail(c, "device: " + e);
         return true;
       }

@@ -26,7 +26,7 @@ class ContactLog : public engine::Component {
   static void Describe(B&) {}
 };
 
-struct BoxSpec {
+struct BoxLayout {
   Vec3 position;
   Vec3 size{1, 1, 1};
   bool body = false;
@@ -44,19 +44,19 @@ class PhysicsTest : public ::testing::Test {
     engine::Register<ContactLog>("ContactLog");
     ContactLog::events.clear();
   }
-  GameObject* Box(const std::string& name, const BoxSpec& spec) {
+  GameObject* Box(const std::string& name, const BoxLayout& layout) {
     GameObject* o = world.CreateObject(name);
-    o->SetLayer(spec.layer);
-    o->transform().SetPosition(spec.position);
+    o->SetLayer(layout.layer);
+    o->transform().SetPosition(layout.position);
     o->AddComponent<ContactLog>();
-    if (spec.body) {
+    if (layout.body) {
       auto* rb = o->AddComponent<physics::Rigidbody>();
-      rb->isKinematic = spec.kinematic;
-      rb->useGravity = spec.gravity;
+      rb->isKinematic = layout.kinematic;
+      rb->useGravity = layout.gravity;
     }
-    auto* box = o->AddComponent<physics::BoxCollider>();
-    box->size = spec.size;
-    box->isTrigger = spec.trigger;
+    auto* collider = o->AddComponent<physics::BoxCollider>();
+    collider->size = layout.size;
+    collider->isTrigger = layout.trigger;
     return o;
   }
   void Run(double seconds) {

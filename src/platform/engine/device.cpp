@@ -47,10 +47,10 @@ DeviceFigures Device::ReadHost() {
 Device::Device() : figures_(ReadHost()) {}
 
 std::string DeviceOverride::Parse(const std::string& text) {
-  std::string spec = text;
-  for (char& c : spec)
+  std::string figures = text;
+  for (char& c : figures)
     if (c == ',') c = ' ';
-  std::istringstream words(spec);
+  std::istringstream words(figures);
   std::string word;
   while (words >> word) {
     size_t eq = word.find('=');

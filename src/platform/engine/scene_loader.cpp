@@ -55,13 +55,13 @@ Vec3 ReadVec3(const Json& v, const std::string& file, GameObject* o, const char*
 
 }  // namespace
 
-void World::CreateTree(const Json& spec, GameObject* parent, const std::string& file,
+void World::CreateTree(const Json& node, GameObject* parent, const std::string& file,
                        std::vector<GameObject*>& created, std::vector<PendingComponent>& pending) {
-  if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string())
+  if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
     Fail(file, parent, "every object needs a \"name\"");
-  GameObject* o = CreateObject(spec["name"].get<std::string>(), parent);
+  GameObject* o = CreateObject(node["name"].get<std::string>(), parent);
   created.push_back(o);
-  for (const auto& [key, value] : spec.items()) {
+  for (const auto& [key, value] : node.items()) {
     if (key == "name" || key == "components" || key == "children") continue;
     if (key == "tag") o->SetTag(value.get<std::string>());
     else if (key == "layer") o->SetLayer(value.get<int>());
@@ -78,8 +78,8 @@ void World::CreateTree(const Json& spec, GameObject* parent, const std::string& 
   o->activeInHierarchy_ = false;
   // Iterated in place: the pending fields point into the document, which outlives the load.
   static const Json kNone = Json::array();
-  const Json& components = spec.contains("components") ? spec["components"] : kNone;
-  const Json& children = spec.contains("children") ? spec["children"] : kNone;
+  const Json& components = node.contains("components") ? node["components"] : kNone;
+  const Json& children = node.contains("children") ? node["children"] : kNone;
   for (const auto& c : components) {
     std::string type = c.value("type", "");
     const TypeInfo* info = TypeRegistry::Find(type);
@@ -99,9 +99,9 @@ std::vector<GameObject*> World::Spawn(const Json& doc, const std::string& file, 
   try {
     if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
       throw std::runtime_error(file + ": expected {\"objects\": [...]}");
-    for (const auto& spec : doc["objects"]) {
+    for (const auto& node : doc["objects"]) {
       size_t first = created.size();
-      CreateTree(spec, parent, file, created, pending);
+      CreateTree(node, parent, file, created, pending);
       roots.push_back(created[first]);
     }
     FileRefs refs(roots, assets_);

@@ -143,7 +143,7 @@ class World {
     const Json* fields;
     GameObject* object;
   };
-  void CreateTree(const Json& spec, GameObject* parent, const std::string& file, std::vector<GameObject*>& created,
+  void CreateTree(const Json& node, GameObject* parent, const std::string& file, std::vector<GameObject*>& created,
                   std::vector<PendingComponent>& pending);
   const Json* ReadFile(const std::filesystem::path& file, std::string& error);
   void ApplySceneLoad();
