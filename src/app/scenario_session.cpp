@@ -1,7 +1,6 @@
 #include "scenario_session.h"
 
 #include <cstdio>
-#include <iostream>
 
 #include "ad_units.h"
 #include "engine/field_traits.h"
@@ -314,7 +313,6 @@ bool Session::Execute(const Command& c, StopKind& stop) {
     return true;
   }
   if (n == "set") {
-    FieldRef f;
     std::string type, field;
     long index;
     if (!SplitFieldRef(a[0].text, type, field, index)) {

@@ -30,7 +30,6 @@ class TimedWorker : public FrameSyncedWorker {
   double Now() const;
   // Main thread: lets the worker run everything due by `unscaledTime` and waits for it.
   void DeliverDue(double unscaledTime) override;
-  bool OnWorkerThread() const { return std::this_thread::get_id() == thread_.get_id(); }
 
  private:
   void Loop();
