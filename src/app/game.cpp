@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 
 #include "ad_units.h"
 #include "ads/ads.h"
@@ -23,6 +24,22 @@ void RegisterAllTypes() {
   menus::RegisterTypes();
   services::RegisterTypes();
   ads::RegisterTypes();
+}
+
+std::string ParseDevice(const std::filesystem::path& assetDir, const std::string& text, engine::DeviceOverride& into) {
+  std::string words = text;
+  std::string trimmed = text.substr(0, text.find_last_not_of(" \t") + 1);
+  trimmed = trimmed.substr(std::min(trimmed.size(), trimmed.find_first_not_of(" \t")));
+  if (!trimmed.empty() && trimmed.find_first_of("= ,") == std::string::npos) {
+    std::filesystem::path file = assetDir / "config" / "devices.json";
+    std::ifstream in(file);
+    nlohmann::json profiles = nlohmann::json::parse(in, nullptr, false);
+    if (profiles.is_discarded() || !profiles.contains(trimmed) || !profiles[trimmed].is_object())
+      return "no device profile \"" + trimmed + "\" in " + file.string();
+    words.clear();
+    for (const auto& [key, value] : profiles[trimmed].items()) words += key + "=" + value.dump() + " ";
+  }
+  return into.Parse(words);
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -24,6 +24,10 @@ struct GameOptions {
   std::filesystem::path remoteValuesFile;
 };
 
+// Device figures as "memory=MB graphics=MB cores=N mhz=N", or the name of a profile of
+// assets/config/devices.json ("low", "standard", "high"), into `into`; an error text, or empty.
+std::string ParseDevice(const std::filesystem::path& assetDir, const std::string& text, engine::DeviceOverride& into);
+
 // Every component type the game describes (idempotent).
 void RegisterAllTypes();
 

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   bool verbose = false;
   cli.add_option("--data", dataDir, "data directory (default: $XDG_DATA_HOME/busgame or ~/.local/share/busgame)");
   cli.add_option("--assets", game.assetDir, "asset folder (scenes, templates, configuration)");
-  cli.add_option("--device", device, "device figures, e.g. \"memory=2048 graphics=512 cores=4 mhz=1800\"");
+  cli.add_option("--device", device,
+                 "device figures, e.g. \"memory=2048 graphics=512 cores=4 mhz=1800\", or a profile: low, standard, high");
   cli.add_flag("--offline", game.offline, "start with the network unreachable");
   cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::PositiveNumber);
   cli.add_flag("-v,--verbose", verbose, "print the game's log while scenarios run");
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   if (!device.empty()) {
-    if (std::string error = game.device.Parse(device); !error.empty()) {
+    if (std::string error = app::ParseDevice(game.assetDir, device, game.device); !error.empty()) {
       std::fprintf(stderr, "busgame: --device: %s\n", error.c_str());
       return 2;
     }

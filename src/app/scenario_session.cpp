@@ -58,7 +58,7 @@ void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
     std::string figures;
     for (const Token& t : a) figures += t.text + " ";
     engine::DeviceOverride o;
-    if (o.Parse(figures).empty()) {
+    if (ParseDevice(config.game.assetDir, figures, o).empty()) {
       if (o.systemMemoryMB) config.game.device.systemMemoryMB = o.systemMemoryMB;
       if (o.graphicsMemoryMB) config.game.device.graphicsMemoryMB = o.graphicsMemoryMB;
       if (o.processorCount) config.game.device.processorCount = o.processorCount;
@@ -260,7 +260,7 @@ bool Session::Execute(const Command& c, StopKind& stop) {
       std::string figures;
       for (const Token& t : a) figures += t.text + " ";
       engine::DeviceOverride o;
-      if (std::string e = o.Parse(figures); !e.empty()) {
+      if (std::string e = ParseDevice(config_.game.assetDir, figures, o); !e.empty()) {
         Fail(c, "device: " + e);
         return true;
       }
