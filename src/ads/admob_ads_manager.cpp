@@ -147,9 +147,12 @@ void AdmobAdsManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOp
   };
 }
 
+bool AdmobAdsManager::AppOpenAvailableAt(int64_t nowMs) const {
+  return appOpenAd.load() != nullptr && isAppOpenAdLoaded && nowMs < _expireTime;
+}
+
 bool AdmobAdsManager::IsAppOpenAvailable() {
-  int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count();
-  return appOpenAd.load() != nullptr && isAppOpenAdLoaded && now < _expireTime;
+  return AppOpenAvailableAt(std::chrono::duration_cast<std::chrono::milliseconds>(Now().time_since_epoch()).count());
 }
 
 void AdmobAdsManager::ShowAppOpenAd() {
@@ -167,6 +170,5 @@ void AdmobAdsManager::OnAppStateChanged(ads_sdk::AppState state) {
   if (state != ads_sdk::AppState::Foreground) return;
   // Runs on the notifier's thread: it reads the app-open fields through their atomics and the
   // clock of that thread.
-  std::shared_ptr<ads_sdk::AppOpenAd> ad = appOpenAd.load();
-  if (ad && isAppOpenAdLoaded && NowOnCallbackThread() < _expireTime) ShowAppOpenAd();
+  if (AppOpenAvailableAt(NowOnCallbackThread())) ShowAppOpenAd();
 }

@@ -155,6 +155,7 @@ class AdmobAdsManager : public MediationHandler {
   static void OnMain(const std::weak_ptr<AdmobAdsManager>& manager, std::function<void(AdmobAdsManager&)> part);
   std::chrono::system_clock::time_point Now() const;
   int64_t NowOnCallbackThread() const;
+  bool AppOpenAvailableAt(int64_t nowMs) const;
   void LoadInter(const std::string& unitId, const ads_sdk::AdRequest& request, AD_R_T tier);
   void RegisterInterEventHandlers(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, AD_R_T tier);
   void LoadRewarded(const std::string& unitId, const ads_sdk::AdRequest& request, AD_R_T tier);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "ad_units.h"
 #include "ads/ads.h"
@@ -27,18 +28,18 @@ void RegisterAllTypes() {
 }
 
 std::string ParseDevice(const std::filesystem::path& assetDir, const std::string& text, engine::DeviceOverride& into) {
-  std::string words = text;
-  std::string trimmed = text.substr(0, text.find_last_not_of(" \t") + 1);
-  trimmed = trimmed.substr(std::min(trimmed.size(), trimmed.find_first_not_of(" \t")));
-  if (!trimmed.empty() && trimmed.find_first_of("= ,") == std::string::npos) {
-    std::filesystem::path file = assetDir / "config" / "devices.json";
-    std::ifstream in(file);
-    nlohmann::json profiles = nlohmann::json::parse(in, nullptr, false);
-    if (profiles.is_discarded() || !profiles.contains(trimmed) || !profiles[trimmed].is_object())
-      return "no device profile \"" + trimmed + "\" in " + file.string();
-    words.clear();
-    for (const auto& [key, value] : profiles[trimmed].items()) words += key + "=" + value.dump() + " ";
-  }
+  std::istringstream in(text);
+  std::string first, second;
+  in >> first >> second;
+  // A single word without "=" names a profile.
+  if (first.empty() || !second.empty() || first.find_first_of("=,") != std::string::npos) return into.Parse(text);
+  std::filesystem::path file = assetDir / "config" / "devices.json";
+  std::ifstream profilesFile(file);
+  nlohmann::json profiles = nlohmann::json::parse(profilesFile, nullptr, false);
+  if (profiles.is_discarded() || !profiles.contains(first) || !profiles[first].is_object())
+    return "no device profile \"" + first + "\" in " + file.string();
+  std::string words;
+  for (const auto& [key, value] : profiles[first].items()) words += key + "=" + value.dump() + " ";
   return into.Parse(words);
 }
 

@@ -15,16 +15,6 @@ using engine::TypeRegistry;
 
 namespace {
 
-// Values given before any world exists are checked against an empty scene.
-class NoRefs : public engine::RefContext {
- public:
-  GameObject* FindObject(std::string_view) const override { return nullptr; }
-  const engine::Assets& GetAssets() const override { return assets_; }
-
- private:
-  engine::Assets assets_;
-};
-
 // "Type.field" or "Type.field[3]".
 bool SplitFieldRef(const std::string& ref, std::string& type, std::string& field, long& index) {
   size_t dot = ref.find('.');
@@ -52,18 +42,20 @@ bool IsPlainKind(const std::string& kind) {
 
 }  // namespace
 
+namespace {
+// The figures (or the profile) a `device` command names.
+std::string DeviceOf(const Command& c, const SessionConfig& config, engine::DeviceOverride& into) {
+  std::string words;
+  for (const Token& t : c.args) words += t.text + " ";
+  return ParseDevice(config.game.assetDir, words, into);
+}
+}  // namespace
+
 void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
   const auto& a = c.args;
   if (c.name == "device") {
-    std::string figures;
-    for (const Token& t : a) figures += t.text + " ";
     engine::DeviceOverride o;
-    if (ParseDevice(config.game.assetDir, figures, o).empty()) {
-      if (o.systemMemoryMB) config.game.device.systemMemoryMB = o.systemMemoryMB;
-      if (o.graphicsMemoryMB) config.game.device.graphicsMemoryMB = o.graphicsMemoryMB;
-      if (o.processorCount) config.game.device.processorCount = o.processorCount;
-      if (o.processorFrequencyMHz) config.game.device.processorFrequencyMHz = o.processorFrequencyMHz;
-    }
+    if (DeviceOf(c, config, o).empty()) config.game.device.Merge(o);
   } else if (c.name == "network") {
     config.game.offline = a[0].IsWord("offline");
   } else if (c.name == "frame-time") {
@@ -129,9 +121,7 @@ void Session::Start(int line) {
   WorldRefs refs(game_->world());
   for (const auto& s : config_.statics) {
     try {
-      void* slot = s.field->slot(nullptr);
-      if (s.index >= 0) s.field->ops->readAt(slot, s.index, s.value, refs);
-      else s.field->ops->read(slot, s.value, refs);
+      s.field->Assign(s.field->slot(nullptr), s.index, s.value, refs);
     } catch (const std::exception&) {
       // Reported when the set command ran.
     }
@@ -149,9 +139,7 @@ void Session::ApplyConfigured(Component& c) {
   for (const auto& a : config_.configured) {
     if (!c.Type().IsA(*a.type)) continue;
     try {
-      void* slot = a.field->slot(&c);
-      if (a.index >= 0) a.field->ops->readAt(slot, a.index, a.value, refs);
-      else a.field->ops->read(slot, a.value, refs);
+      a.field->Assign(a.field->slot(&c), a.index, a.value, refs);
     } catch (const std::exception& e) {
       Log::Error(std::string("scenario value for ") + a.type->name + "." + a.field->name + " does not fit: " + e.what());
     }
@@ -257,10 +245,8 @@ bool Session::Execute(const Command& c, StopKind& stop) {
   }
   if (n == "device" || n == "network" || n == "frame-time" || n == "seed") {
     if (n == "device") {
-      std::string figures;
-      for (const Token& t : a) figures += t.text + " ";
       engine::DeviceOverride o;
-      if (std::string e = ParseDevice(config_.game.assetDir, figures, o); !e.empty()) {
+      if (std::string e = DeviceOf(c, config_, o); !e.empty()) {
         Fail(c, "device: " + e);
         return true;
       }
@@ -325,22 +311,18 @@ bool Session::Execute(const Command& c, StopKind& stop) {
       Fail(c, info ? type + " has no field " + field : "unknown type " + type);
       return true;
     }
-    NoRefs none;
+    // Before a world exists, values are checked against no objects.
+    engine::Assets noAssets;
+    engine::NoObjectRefs none(noAssets);
     std::unique_ptr<engine::RefContext> live;
     if (game_) live = std::make_unique<WorldRefs>(game_->world());
     const engine::RefContext& refs = live ? *live : static_cast<const engine::RefContext&>(none);
     Json value = ValueOf(a[1]);
     try {
       if (target->isStatic) {
-        void* slot = target->slot(nullptr);
-        if (index >= 0) target->ops->readAt(slot, index, value, refs);
-        else target->ops->read(slot, value, refs);
+        target->Assign(target->slot(nullptr), index, value, refs);
       } else if (game_) {
-        for (Component* comp : game_->world().FindComponents(*info, true)) {
-          void* slot = target->slot(comp);
-          if (index >= 0) target->ops->readAt(slot, index, value, refs);
-          else target->ops->read(slot, value, refs);
-        }
+        for (Component* comp : game_->world().FindComponents(*info, true)) target->Assign(target->slot(comp), index, value, refs);
       } else if (IsPlainKind(target->ops->kind)) {
         // Checked now, so that a value that does not fit is reported at its own line; references
         // can only be checked once there are objects to refer to.

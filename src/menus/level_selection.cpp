@@ -41,8 +41,10 @@ void LevelSelection::LookSelected(engine::Button& button) {
 }
 
 void LevelSelection::UnlockPass(std::vector<engine::Handle<engine::Button>>& buttons, int mode) {
-  // Stored counters outside 0 to 9 read as the nearest bound, so no button past the list is asked for.
-  for (int i = 0; i <= progress::ReadCounter(mode); ++i) {
+  // Stored counters outside 0 to 9 read as the nearest bound, so no button past the list is asked
+  // for. Nothing below writes the counter, so one read serves the pass.
+  const int u = progress::ReadCounter(mode);
+  for (int i = 0; i <= u; ++i) {
     auto* button = progress::EntryAt(buttons, i);
     if (button == nullptr || !*button) continue;
     engine::Button& b = **button;
@@ -51,7 +53,6 @@ void LevelSelection::UnlockPass(std::vector<engine::Handle<engine::Button>>& but
     for (size_t child : {1u, 2u, 3u}) SetShown(b.gameObject().GetChild(child), false);
     menus::SetHighlight(b.gameObject(), false, true);
   }
-  int u = progress::ReadCounter(mode);
   if (auto* last = progress::EntryAt(buttons, u); last != nullptr && *last) LookSelected(**last);
   if (newscroll) newscroll->normalizedPosition = {static_cast<float>(u - 1) / 10.0f, 0.0f};
 }
@@ -87,7 +88,8 @@ void LevelSelection::Selected_level(int lvlno) {
   int mode = progress::Selection::currentMode;
   if (mode == progress::kParkingMode || mode == progress::kStuntMode) {
     auto& buttons = mode == progress::kStuntMode ? LevelButtonss_StuntMode : LevelButtonss_ParkingMode;
-    for (int i = 0; i <= progress::ReadCounter(mode); ++i) {
+    const int u = progress::ReadCounter(mode);
+    for (int i = 0; i <= u; ++i) {
       auto* button = progress::EntryAt(buttons, i);
       if (button == nullptr || !*button) continue;
       SetSprite(**button, LevelUnlock);

@@ -25,6 +25,10 @@ class FullScreenAd;
 class BannerView;
 
 enum class Fill { Fill, NoFill, Error };
+// The load error the network reports for a unit that does not fill.
+inline AdError LoadErrorFor(Fill fill) {
+  return fill == Fill::NoFill ? AdError{3, "No fill."} : AdError{0, "Internal error."};
+}
 enum class ShowOutcome { Ok, Fail };
 enum class FullScreenFormat { Interstitial, Rewarded, AppOpen };
 enum class RewardOrder { BeforeClose, AfterClose };

@@ -33,7 +33,7 @@ void BannerView::LoadAd(const AdRequest&) {
         self->OnAdPaid.Raise(AdValue{300, "USD"});
       }
     } else {
-      self->OnBannerAdLoadFailed.Raise(fill == Fill::NoFill ? AdError{3, "No fill."} : AdError{0, "Internal error."});
+      self->OnBannerAdLoadFailed.Raise(LoadErrorFor(fill));
     }
   });
 }

@@ -18,7 +18,7 @@ void LoadFor(FullScreenFormat format, const std::string& unitId, LoadCallback<Ad
       ResponseInfo info{"response-" + std::to_string(number), kOwnAdapter};
       callback(std::make_shared<Ad>(format, unitId, info), nullptr);
     } else {
-      AdError error = fill == Fill::NoFill ? AdError{3, "No fill."} : AdError{0, "Internal error."};
+      AdError error = LoadErrorFor(fill);
       callback(nullptr, &error);
     }
   });

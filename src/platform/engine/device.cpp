@@ -69,6 +69,13 @@ std::string DeviceOverride::Parse(const std::string& text) {
   return "";
 }
 
+void DeviceOverride::Merge(const DeviceOverride& later) {
+  if (later.systemMemoryMB) systemMemoryMB = later.systemMemoryMB;
+  if (later.graphicsMemoryMB) graphicsMemoryMB = later.graphicsMemoryMB;
+  if (later.processorCount) processorCount = later.processorCount;
+  if (later.processorFrequencyMHz) processorFrequencyMHz = later.processorFrequencyMHz;
+}
+
 void DeviceOverride::ApplyTo(DeviceFigures& f) const {
   if (systemMemoryMB) f.systemMemoryMB = *systemMemoryMB;
   if (graphicsMemoryMB) f.graphicsMemoryMB = *graphicsMemoryMB;

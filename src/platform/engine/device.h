@@ -21,6 +21,8 @@ struct DeviceOverride {
   // returns an error text, or empty on success.
   std::string Parse(const std::string& text);
   void ApplyTo(DeviceFigures& figures) const;
+  // Takes on the figures that `later` sets, keeping the others.
+  void Merge(const DeviceOverride& later);
 };
 
 class Device {

@@ -80,6 +80,23 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 
 Component* GameObject::AddComponent(const TypeInfo& type) { return world_->Attach(*this, type, true); }
 
+GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path) {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  for (GameObject* root : roots) {
+    if (root->name() != first) continue;
+    GameObject* at = root;
+    std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    while (at != nullptr && !rest.empty()) {
+      size_t next = rest.find('/');
+      at = at->FindChild(rest.substr(0, next));
+      rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
+    }
+    if (at != nullptr) return at;
+  }
+  return nullptr;
+}
+
 std::string GameObject::Path() const {
   std::string path = name_;
   for (const GameObject* p = parent_; p != nullptr; p = p->parent_) path = p->name_ + "/" + path;

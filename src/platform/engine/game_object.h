@@ -132,6 +132,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<Component>> components_;
 };
 
+// The object at a path ("Canvas/Panel/Button") whose first name is one of `roots`; null when none.
+GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path);
+
 template <class T>
 T* Component::GetComponent() const {
   return owner_->GetComponent<T>();

@@ -21,22 +21,7 @@ namespace {
 class FileRefs : public RefContext {
  public:
   FileRefs(const std::vector<GameObject*>& roots, const Assets& assets) : roots_(roots), assets_(assets) {}
-  GameObject* FindObject(std::string_view path) const override {
-    size_t slash = path.find('/');
-    std::string_view first = path.substr(0, slash);
-    for (GameObject* root : roots_) {
-      if (root->name() != first) continue;
-      GameObject* at = root;
-      std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-      while (at != nullptr && !rest.empty()) {
-        size_t next = rest.find('/');
-        at = at->FindChild(rest.substr(0, next));
-        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
-      }
-      if (at != nullptr) return at;
-    }
-    return nullptr;
-  }
+  GameObject* FindObject(std::string_view path) const override { return FindByPath(roots_, path); }
   const Assets& GetAssets() const override { return assets_; }
 
  private:
@@ -133,7 +118,7 @@ std::vector<GameObject*> World::Spawn(const Json& doc, const std::string& file, 
     if (dynamic_cast<const Json::exception*>(&e) != nullptr) throw std::runtime_error(file + ": " + e.what());
     throw;
   }
-  for (GameObject* o : created) o->scene_ = sceneSlot;
+  for (GameObject* root : roots) SetSceneSlot(*root, sceneSlot);
   if (onConfigured)
     for (const PendingComponent& p : pending) onConfigured(*p.component);
   for (GameObject* root : roots) ActivationChanged(*root);

@@ -35,6 +35,17 @@ class RefContext {
   virtual const Assets& GetAssets() const = 0;
 };
 
+// For values that refer to no object (configuration, values given before a scene exists).
+class NoObjectRefs : public RefContext {
+ public:
+  explicit NoObjectRefs(const Assets& assets) : assets_(assets) {}
+  GameObject* FindObject(std::string_view) const override { return nullptr; }
+  const Assets& GetAssets() const override { return assets_; }
+
+ private:
+  const Assets& assets_;
+};
+
 struct EnumInfo {
   std::string name;
   std::vector<std::pair<std::string, int>> members;
@@ -72,6 +83,12 @@ struct FieldInfo {
   // null) for a static field.
   std::function<void*(Component*)> slot;
   bool isStatic = false;
+
+  // Reads `value` into the slot, or into its list entry `index` when that is 0 or more.
+  void Assign(void* slotAddress, long index, const Json& value, const RefContext& ctx) const {
+    if (index >= 0) ops->readAt(slotAddress, index, value, ctx);
+    else ops->read(slotAddress, value, ctx);
+  }
 };
 
 enum class ArgKind { None, Int, Text };

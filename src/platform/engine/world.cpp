@@ -291,24 +291,11 @@ GameObject* World::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-namespace {
-// Field defaults are plain values: they refer to no object.
-class NoObjects : public RefContext {
- public:
-  explicit NoObjects(const Assets& assets) : assets_(assets) {}
-  GameObject* FindObject(std::string_view) const override { return nullptr; }
-  const Assets& GetAssets() const override { return assets_; }
-
- private:
-  const Assets& assets_;
-};
-}  // namespace
-
 void World::AddFieldDefault(const std::string& type, const std::string& field, const Json& value) {
   const TypeInfo* info = TypeRegistry::Find(type);
   const FieldInfo* f = info ? info->FindField(field) : nullptr;
   if (f == nullptr) throw FieldError("no configured field " + type + "." + field);
-  f->ops->normalize(value, NoObjects(assets_));
+  f->ops->normalize(value, NoObjectRefs(assets_));
   fieldDefaults_.push_back(FieldDefault{info, f, value});
 }
 
@@ -321,7 +308,7 @@ Component* World::Attach(GameObject& object, const TypeInfo& type, bool runSteps
   c->creationSeq_ = nextCreationSeq_++;
   Component* raw = c.get();
   if (!fieldDefaults_.empty()) {
-    NoObjects refs(assets_);
+    NoObjectRefs refs(assets_);
     for (const FieldDefault& d : fieldDefaults_)
       if (type.IsA(*d.type)) d.field->ops->read(d.field->slot(raw), d.value, refs);
   }
@@ -428,11 +415,7 @@ void World::DontDestroyOnLoad(GameObject* object) {
   if (it == sceneRoots_.end()) return;
   keptRoots_.push_back(std::move(*it));
   sceneRoots_.erase(it);
-  std::function<void(GameObject&)> mark = [&](GameObject& o) {
-    o.scene_ = kKeptScene;
-    for (auto& child : o.children_) mark(*child);
-  };
-  mark(*object);
+  SetSceneSlot(*object, kKeptScene);
 }
 
 void World::Unlink(GameObject& object) {
@@ -444,6 +427,11 @@ void World::Unlink(GameObject& object) {
   else take(sceneRoots_);
 }
 
+void World::SetSceneSlot(GameObject& object, int slot) {
+  object.scene_ = slot;
+  for (auto& child : object.children_) SetSceneSlot(*child, slot);
+}
+
 void World::Reparent(GameObject& object, GameObject* parent) {
   std::shared_ptr<GameObject> keep = object.shared_from_this();
   Unlink(object);
@@ -451,11 +439,7 @@ void World::Reparent(GameObject& object, GameObject* parent) {
   int slot = parent != nullptr ? parent->scene_ : activeSlot_;
   if (parent != nullptr) parent->children_.push_back(std::move(keep));
   else sceneRoots_.push_back(std::move(keep));
-  std::function<void(GameObject&)> mark = [&](GameObject& o) {
-    o.scene_ = slot;
-    for (auto& child : o.children_) mark(*child);
-  };
-  mark(object);
+  SetSceneSlot(object, slot);
 }
 
 void World::DestroyPending() {
@@ -570,22 +554,7 @@ std::vector<Component*> World::FindComponents(const TypeInfo& type, bool include
 }
 
 GameObject* World::FindObject(std::string_view nameOrPath) const {
-  if (nameOrPath.find('/') != std::string_view::npos) {
-    size_t slash = nameOrPath.find('/');
-    std::string_view first = nameOrPath.substr(0, slash);
-    for (GameObject* root : RootObjects()) {
-      if (root->name() != first) continue;
-      GameObject* at = root;
-      std::string_view rest = nameOrPath.substr(slash + 1);
-      while (at != nullptr && !rest.empty()) {
-        size_t next = rest.find('/');
-        at = at->FindChild(rest.substr(0, next));
-        rest = next == std::string_view::npos ? std::string_view() : rest.substr(next + 1);
-      }
-      if (at != nullptr) return at;
-    }
-    return nullptr;
-  }
+  if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(RootObjects(), nameOrPath);
   GameObject* found = nullptr;
   ForEachObject([&](GameObject& o) {
     if (found == nullptr && o.name() == nameOrPath) found = &o;

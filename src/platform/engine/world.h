@@ -156,6 +156,8 @@ class World {
   void MarkRemoved(GameObject& object);
   void RunEnableSteps(GameObject& object);
   void Unlink(GameObject& object);
+  // The scene slot of an object and its descendants.
+  void SetSceneSlot(GameObject& object, int slot);
   void PurgeRemoved();
 
   std::filesystem::path assetFolder_;

@@ -208,6 +208,12 @@ struct PhysicsWorld::Impl {
   }
 
   // Objects moved by code since the last step move in the physics world.
+  // The Bullet side up to date with what is registered and where it is.
+  void Prepare() {
+    if (dirty || AnyGone()) Rebuild();
+    SyncFromTransforms();
+  }
+
   void SyncFromTransforms() {
     for (auto& b : bodyEntries) {
       Rigidbody* rb = b->handle.Get();
@@ -339,8 +345,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 
 void PhysicsWorld::Step(float seconds) {
   Impl& s = *impl_;
-  if (s.dirty || s.AnyGone()) s.Rebuild();
-  s.SyncFromTransforms();
+  s.Prepare();
   s.world.stepSimulation(seconds, 0);
   s.WriteBack();
   s.CollectContacts();
@@ -392,8 +397,7 @@ void PhysicsWorld::DeliverEvents() {
 bool PhysicsWorld::Linecast(const engine::Vec3& from, const engine::Vec3& to, RaycastHit* hit, unsigned layerMask,
                             bool hitTriggers) {
   Impl& s = *impl_;
-  if (s.dirty || s.AnyGone()) s.Rebuild();
-  s.SyncFromTransforms();
+  s.Prepare();
   s.world.updateAabbs();
 
   struct Closest : btCollisionWorld::RayResultCallback {
