@@ -24,16 +24,6 @@ std::string Shown(const Token& t) {
   return t.text;
 }
 
-// A number operand with an optional ~TOLERANCE.
-bool Number(const Token& t, double& value, double& tolerance) {
-  std::string v;
-  tolerance = 0;
-  if (!SplitTolerance(t.text, v, tolerance)) v = t.text;
-  Json j = ValueOf(Token{Token::Kind::Word, v});
-  if (!j.is_number()) return false;
-  value = j.get<double>();
-  return true;
-}
 
 // Without a tolerance, equal at the game's own (single) precision.
 bool Near(double actual, double expected, double tolerance) {
@@ -88,7 +78,7 @@ Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
   }
   if (kind == "quality" || kind == "timescale") {
     double want, tolerance;
-    Number(first, want, tolerance);
+    ParseNumber(first, want, tolerance);
     double actual = kind == "quality" ? world.quality().level() : world.timeScale();
     if (Near(actual, want, tolerance)) return Pass();
     return Got(kind + " " + first.text, Num(actual));
@@ -113,7 +103,7 @@ Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
     if (o == nullptr) return Error(error);
     double v[4], unused;
     for (int k = 0; k < 4; ++k)
-      if (!Number(a[from + 2 + k], v[k], unused)) return Error("expect near REF X Y Z TOLERANCE takes numbers");
+      if (!ParseNumber(a[from + 2 + k], v[k], unused)) return Error("expect near REF X Y Z TOLERANCE takes numbers");
     engine::Vec3 p = o->transform().position();
     engine::Vec3 d = p - engine::Vec3{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
     if (d.Length() <= v[3]) return Pass();
@@ -216,7 +206,7 @@ Outcome Session::CheckField(const Token& ref, const Token& expected) {
   if (f.index >= 0 && f.field->ops->count(slot) <= f.index)
     return Got(ref.text, "no entry " + std::to_string(f.index) + " (the list has " + std::to_string(f.field->ops->count(slot)) + ")");
   double want, tolerance;
-  if (expected.kind == Token::Kind::Word && expected.text.find('~') != std::string::npos && Number(expected, want, tolerance)) {
+  if (expected.kind == Token::Kind::Word && expected.text.find('~') != std::string::npos && ParseNumber(expected, want, tolerance)) {
     if (actual.is_number() && Near(actual.get<double>(), want, tolerance)) return Pass();
     return Got(ref.text + " = " + expected.text, actual.dump());
   }
@@ -291,8 +281,8 @@ Outcome Session::CheckObject(const std::string& kind, const std::vector<Token>& 
     auto* scroll = o->GetComponent<engine::ScrollRect>();
     if (scroll == nullptr) return Error(name + " is not a scroll view");
     double x, tx, y, ty;
-    Number(a[from + 2], x, tx);
-    Number(a[from + 3], y, ty);
+    ParseNumber(a[from + 2], x, tx);
+    ParseNumber(a[from + 3], y, ty);
     engine::Vec2 p = scroll->normalizedPosition;
     if (Near(p.x, x, tx) && Near(p.y, y, ty)) return Pass();
     return Got(name + " scrolled to " + a[from + 2].text + " " + a[from + 3].text, Num(p.x) + " " + Num(p.y));

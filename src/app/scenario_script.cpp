@@ -108,14 +108,22 @@ bool SplitTolerance(const std::string& word, std::string& value, double& toleran
   }
 }
 
+bool ParseNumber(const Token& t, double& value, double& tolerance) {
+  if (t.kind != Token::Kind::Word) return false;
+  std::string v;
+  tolerance = 0;
+  if (!SplitTolerance(t.text, v, tolerance)) v = t.text;
+  nlohmann::json j = ValueOf(Token{Token::Kind::Word, v});
+  if (!j.is_number()) return false;
+  value = j.get<double>();
+  return true;
+}
+
 namespace {
 
 bool IsNumber(const Token& t) {
-  if (t.kind != Token::Kind::Word) return false;
-  std::string v;
-  double tolerance = 0;
-  if (!SplitTolerance(t.text, v, tolerance)) v = t.text;
-  return ValueOf(Token{Token::Kind::Word, v}).is_number();
+  double value, tolerance;
+  return ParseNumber(t, value, tolerance);
 }
 
 bool IsBool(const Token& t) { return t.IsWord("true") || t.IsWord("false"); }

@@ -42,4 +42,7 @@ nlohmann::json ValueOf(const Token& token);
 // "39.6~0.01" -> value 39.6, tolerance 0.01. Returns false when the word is not of that form.
 bool SplitTolerance(const std::string& word, std::string& value, double& tolerance);
 
+// A number operand with an optional ~TOLERANCE (0 when absent); false for anything else.
+bool ParseNumber(const Token& token, double& value, double& tolerance);
+
 }  // namespace app
