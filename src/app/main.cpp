@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
   CLI::App cli{"busgame: a bus parking and stunt game, headless"};
   app::GameOptions game;
   game.assetDir = app::DefaultAssetDir();
+  // One catalog for the whole run: every game process of it (each scenario, each restart) reads
+  // a scene file once.
+  game.catalog = std::make_shared<engine::SceneCatalog>();
   std::string dataDir, device;
   bool verbose = false;
   cli.add_option("--data", dataDir, "data directory (default: $XDG_DATA_HOME/busgame or ~/.local/share/busgame)");
