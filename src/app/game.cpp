@@ -11,6 +11,7 @@
 #include "physics/physics.h"
 #include "progress/progress.h"
 #include "services/services.h"
+#include "vehicle/vehicle.h"
 
 #ifndef BUSGAME_ASSET_DIR
 #define BUSGAME_ASSET_DIR "assets"
@@ -21,6 +22,7 @@ namespace app {
 void RegisterAllTypes() {
   engine::RegisterEngineTypes();
   physics::RegisterTypes();
+  vehicle::RegisterTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
   services::RegisterTypes();

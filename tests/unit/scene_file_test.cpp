@@ -110,6 +110,21 @@ TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
   EXPECT_EQ(h->presses, 1);
 }
 
+TEST_F(SceneFileTest, RenderersAndLightsReadShapesAndTypesByName) {
+  auto errors = Load(R"([{"name": "ramp", "components": [
+    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "size": [4, 1, 10], "center": [0, 0.5, 0], "glow": true}},
+    {"type": "Light", "fields": {"type": "Spot", "color": [1, 0.9, 0.7], "spotAngle": 45}}]}])");
+  ASSERT_TRUE(errors.empty()) << errors.front();
+  auto* r = world().FindObject("ramp")->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->shape, engine::MeshShape::Wedge);
+  EXPECT_EQ(r->size.z, 10.0f);
+  EXPECT_TRUE(r->glow);
+  auto* l = world().FindObject("ramp")->GetComponent<engine::Light>();
+  EXPECT_EQ(l->type, engine::LightType::Spot);
+  EXPECT_EQ(l->color.a, 1.0f);
+}
+
 TEST_F(SceneFileTest, ABrokenFileNamesFileObjectAndFieldAndLeavesNothing) {
   struct Case {
     const char* objects;
@@ -128,6 +143,8 @@ TEST_F(SceneFileTest, ABrokenFileNamesFileObjectAndFieldAndLeavesNothing) {
        "field \"button\": \"a\" has no component of the referenced type"},
       {R"([{"name": "a", "components": [{"type": "Button", "fields": {"onClick": [{"target": "a", "type": "Button", "operation": "Fly"}]}}]}])",
        "Button has no public operation \"Fly\""},
+      {R"([{"name": "a", "components": [{"type": "MeshRenderer", "fields": {"shape": "Cone"}}]}])",
+       "MeshRenderer: field \"shape\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.objects);

@@ -12,6 +12,8 @@ void RegisterEngineTypes() {
   Register<Animator>("Animator");
   Register<AudioSource>("AudioSource");
   Register<Camera>("Camera");
+  Register<MeshRenderer>("MeshRenderer");
+  Register<Light>("Light");
 }
 
 }  // namespace engine
