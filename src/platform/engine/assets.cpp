@@ -83,7 +83,11 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
         if (auto color = m.find("color"); color != m.end()) {
           const json& v = *color;
           if (!v.is_array() || v.size() < 3 || v.size() > 4) throw FieldError("color: expected [r, g, b] or [r, g, b, a]");
-          c = {JsonToFloat(v[0]), JsonToFloat(v[1]), JsonToFloat(v[2]), v.size() > 3 ? JsonToFloat(v[3]) : 1.0f};
+          try {
+            c = {JsonToFloat(v[0]), JsonToFloat(v[1]), JsonToFloat(v[2]), v.size() > 3 ? JsonToFloat(v[3]) : 1.0f};
+          } catch (const FieldError& e) {
+            throw FieldError(std::string("color: ") + e.what());
+          }
         }
         std::string texture;
         if (auto t = m.find("texture"); t != m.end()) {

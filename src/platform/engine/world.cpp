@@ -182,7 +182,8 @@ bool World::LoadSceneDocument(const Json& doc, const std::string& file, const st
     Log::Error(scene + " failed to load: " + e.what());
     return false;
   }
-  Log::Note(scene + " \"" + active_.name + "\" loaded");
+  Log::Note((buildIndex >= 0 ? "scene " + std::to_string(buildIndex) : "scene from " + file) + " \"" + active_.name +
+            "\" loaded");
   return true;
 }
 
