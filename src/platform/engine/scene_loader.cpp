@@ -103,7 +103,9 @@ void Lifecycle::CreateTree(const Json& node, GameObject* parent, const std::stri
     Fail(file, parent, "every object needs a \"name\"");
   GameObject* o = CreateObject(node["name"].get<std::string>(), parent);
   created.push_back(o);
-  for (const auto& [key, value] : node.items()) {
+  for (const auto& item : node.items()) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
     if (key == "name" || key == "components" || key == "children") continue;
     auto expected = [&](const char* what) { Fail(file, o, "field \"" + key + "\": expected " + what); };
     if (key == "tag") {
