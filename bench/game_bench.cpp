@@ -59,27 +59,41 @@ void BM_IdleFrame(benchmark::State& state) {
 BENCHMARK(BM_IdleFrame)->ArgName("stepped")->Arg(0)->Arg(20)->Arg(100)->Arg(300);
 
 // The start-up scene loaded into a fresh world and its first frame.
-void LoadStartupScene() {
-  engine::World world;
+void LoadStartupScene(const std::shared_ptr<engine::SceneCatalog>& catalog) {
+  engine::World world(catalog);
   world.LoadAssetFolder(app::DefaultAssetDir());
   world.LoadScene(0);
   world.Frame(1.0 / 60);
   benchmark::DoNotOptimize(world.RootObjects().size());
 }
 
-// Warm: repeated in one process, so the file is parsed once and every page is already touched.
+// Warm: repeated in one process on one catalog.
 void BM_LoadSceneFile(benchmark::State& state) {
   app::RegisterAllTypes();
-  for (auto _ : state) LoadStartupScene();
-  state.SetLabel("warm: its file parsed once per process");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  for (auto _ : state) LoadStartupScene(catalog);
+  state.SetLabel("warm: its file parsed once, its pages touched");
 }
 BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMicrosecond);
+
+// Warm, but with the catalog's cache cleared before each load: the parse included.
+void BM_LoadSceneFileUncached(benchmark::State& state) {
+  app::RegisterAllTypes();
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  for (auto _ : state) {
+    catalog->ClearCache();
+    LoadStartupScene(catalog);
+  }
+  state.SetLabel("its file parsed at every load");
+}
+BENCHMARK(BM_LoadSceneFileUncached)->Unit(benchmark::kMicrosecond);
 
 // Cold: once in a fresh process, as at a launch.
 const bool kLoadSceneFileCold = bench::RegisterColdWork("LoadSceneFile", [](const std::vector<std::string>&, bench::ColdClock& clock) {
   app::RegisterAllTypes();
+  auto catalog = std::make_shared<engine::SceneCatalog>();
   clock.Start();
-  LoadStartupScene();
+  LoadStartupScene(catalog);
   clock.Stop();
 });
 void BM_LoadSceneFileCold(benchmark::State& state) {
@@ -141,6 +155,7 @@ void BM_ScenarioRun(benchmark::State& state) {
     script.commands.insert(script.commands.end(), more.commands.begin(), more.commands.end());
   }
   fs::path dir = TempDir("scenario");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
   double simulated = 0;
   int failed = 0;
   for (auto _ : state) {
@@ -150,6 +165,7 @@ void BM_ScenarioRun(benchmark::State& state) {
     app::SessionConfig config;
     config.game.assetDir = app::DefaultAssetDir();
     config.game.dataDir = dir;
+    config.game.catalog = catalog;
     QuietReporter reporter;
     state.ResumeTiming();
     {
@@ -172,6 +188,7 @@ app::GameOptions LaterLaunch(const fs::path& dir) {
   app::GameOptions options;
   options.assetDir = app::DefaultAssetDir();
   options.dataDir = dir;
+  options.catalog = std::make_shared<engine::SceneCatalog>();
   return options;
 }
 
