@@ -206,6 +206,7 @@ void World::LoadScene(int buildIndex) {
     return;
   }
   pendingLoad_ = buildIndex;
+  pendingFile_.clear();
 }
 
 void World::LoadScene(std::string_view name) {
@@ -214,17 +215,28 @@ void World::LoadScene(std::string_view name) {
     const Json* doc = ReadFile(buildScenes_[i], error);
     if (doc != nullptr && doc->value("name", "") == name) {
       pendingLoad_ = i;
+      pendingFile_.clear();
       return;
     }
+  }
+  // A scene outside the build order (a test ground) loads by name from the asset folder; it has
+  // no build index.
+  std::filesystem::path extra = assetFolder_ / "scenes" / (std::string(name) + ".json");
+  if (!assetFolder_.empty() && std::filesystem::exists(extra)) {
+    pendingLoad_ = 0;
+    pendingFile_ = extra;
+    return;
   }
   Log::Error("Scene \"" + std::string(name) + "\" cannot be loaded: it is not in the build");
 }
 
 void World::ApplySceneLoad() {
-  int index = pendingLoad_;
+  const std::filesystem::path file = pendingFile_.empty() ? buildScenes_[pendingLoad_] : pendingFile_;
+  int index = pendingFile_.empty() ? pendingLoad_ : -1;
   pendingLoad_ = -1;
+  pendingFile_.clear();
   std::string error;
-  const Json* doc = ReadFile(buildScenes_[index], error);
+  const Json* doc = ReadFile(file, error);
   if (doc == nullptr) {
     Log::Error("Scene " + std::to_string(index) + " cannot be loaded: " + error);
     return;
@@ -238,7 +250,7 @@ void World::ApplySceneLoad() {
   DestroyNow(doomed);
 
   ++activeSlot_;
-  active_ = SceneInfo{doc->value("name", buildScenes_[index].stem().string()), index};
+  active_ = SceneInfo{doc->value("name", file.stem().string()), index};
   renderSettings_ = RenderSettings{};
   if (doc->contains("settings")) {
     const Json& s = (*doc)["settings"];
@@ -249,7 +261,7 @@ void World::ApplySceneLoad() {
     }
   }
   try {
-    Spawn(*doc, buildScenes_[index].string(), nullptr, activeSlot_);
+    Spawn(*doc, file.string(), nullptr, activeSlot_);
   } catch (const std::exception& e) {
     Log::Error(std::string("Scene ") + std::to_string(index) + " failed to load: " + e.what());
   }

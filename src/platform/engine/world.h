@@ -167,6 +167,7 @@ class World {
   SceneInfo active_;
   int activeSlot_ = 0;
   int pendingLoad_ = -1;
+  std::filesystem::path pendingFile_;  // a scene outside the build, by name
   std::vector<std::shared_ptr<GameObject>> sceneRoots_;
   std::vector<std::shared_ptr<GameObject>> keptRoots_;
 
