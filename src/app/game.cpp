@@ -58,7 +58,11 @@ std::filesystem::path DefaultAssetDir() {
   return BUSGAME_ASSET_DIR;
 }
 
-Game::Game(const GameOptions& options) : options_(options), store_(options.dataDir / "prefs.db") {
+Game::Game(const GameOptions& options)
+    : options_(options),
+      store_(options.dataDir / "prefs.db"),
+      catalog_(options.catalog ? options.catalog : std::make_shared<engine::SceneCatalog>()),
+      world_(catalog_) {
   RegisterAllTypes();
   engine::TypeRegistry::ResetStatics();
   prefs::PrefStore::SetCurrent(&store_);
