@@ -1,5 +1,7 @@
 #include "scenario_script.h"
 
+#include "driving_commands.h"
+
 #include <fstream>
 #include <map>
 #include <regex>
@@ -170,6 +172,7 @@ std::string CheckShape(const std::vector<Token>& a, size_t from, size_t to) {
   if (from >= to) return "a check needs a kind (pref, scene, active, log, ...)";
   const std::string kind = a[from].text;
   size_t n = to - from - 1;  // operands
+  if (IsDrivingCheck(kind, n)) return DrivingCheckShape(kind, std::vector<Token>(a.begin() + from + 1, a.begin() + to));
   auto at = [&](size_t k) -> const Token& { return a[from + 1 + k]; };
   auto need = [&](size_t count) -> std::string {
     return n == count ? "" : "expect " + kind + " takes " + std::to_string(count) + " operand" + (count == 1 ? "" : "s");
@@ -235,6 +238,7 @@ std::string CommandShape(const Command& c) {
     if (within + 2 != a.size() || !IsNumber(a.back())) return "wait-until CHECK within SECONDS";
     return CheckShape(a, 0, within);
   }
+  if (IsDrivingCommand(c.name)) return DrivingCommandShape(c.name, a);
   auto it = Arity().find(c.name);
   if (it == Arity().end()) return "unknown command \"" + c.name + "\"";
   int n = static_cast<int>(a.size());

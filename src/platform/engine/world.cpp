@@ -133,12 +133,24 @@ void World::LoadScene(int buildIndex) {
     return;
   }
   pendingLoad_ = buildIndex;
+  pendingFile_.clear();
 }
 
 void World::LoadScene(std::string_view name) {
   std::string problems;
   int index = catalog_->IndexOf(name, &problems);
+  pendingFile_.clear();
   if (index < 0) {
+    // A scene outside the build order (a test ground) loads by name from the asset folder's
+    // scenes; it has no build index. The name stays a name: no path leaves that folder.
+    const std::string file = "scenes/" + std::string(name) + ".json";
+    std::filesystem::path extra = assetFolder_ / file;
+    std::error_code ec;
+    if (!assetFolder_.empty() && CheckAssetPath(std::string(name)).empty() && std::filesystem::is_regular_file(extra, ec)) {
+      pendingLoad_ = 0;
+      pendingFile_ = extra;
+      return;
+    }
     Log::Error("Scene \"" + std::string(name) + "\" cannot be loaded: it is not in the build" +
                (problems.empty() ? "" : " (passed over: " + problems + ")"));
     return;
@@ -147,15 +159,17 @@ void World::LoadScene(std::string_view name) {
 }
 
 void World::ApplySceneLoad() {
-  int index = pendingLoad_;
+  const std::filesystem::path file = pendingFile_.empty() ? catalog_->ScenePath(pendingLoad_) : pendingFile_;
+  const int index = pendingFile_.empty() ? pendingLoad_ : -1;
   pendingLoad_ = -1;
+  pendingFile_.clear();
   std::string error;
-  std::shared_ptr<const Json> doc = catalog_->SceneDocument(index, error);
+  std::shared_ptr<const Json> doc = index >= 0 ? catalog_->SceneDocument(index, error) : catalog_->Document(file, error);
   if (doc == nullptr) {
-    Log::Error("Scene " + std::to_string(index) + " cannot be loaded: " + error);
+    Log::Error((index >= 0 ? "Scene " + std::to_string(index) : "Scene \"" + file.string() + "\"") +
+               " cannot be loaded: " + error);
     return;
   }
-  const std::filesystem::path& file = catalog_->ScenePath(index);
   LoadSceneDocument(*doc, file.string(), file.stem().string(), index);
 }
 

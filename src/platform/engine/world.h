@@ -163,6 +163,7 @@ class World {
 
   SceneInfo active_;
   int pendingLoad_ = -1;
+  std::filesystem::path pendingFile_;  // a scene outside the build, by name
 
   double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
   float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
