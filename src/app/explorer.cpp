@@ -50,7 +50,7 @@ struct ExpectedError {
 const std::vector<ExpectedError>& ExpectedErrors() {
   static const std::vector<ExpectedError> expected{
       {std::regex("App open ad is not ready yet\\."), false},
-      {std::regex(".*failed to load an ad with error : .*"), true},
+      {std::regex(".*failed to load an ad with error : .*Network error.*"), true},
   };
   return expected;
 }
