@@ -3,6 +3,7 @@
 // actions, checks the rules after every frame and reports over a pipe, one line each:
 //   A <index> <command>   an action it played (or, when replaying, could not play: S <index>)
 //   C <cash>              the balance it last saw, for the next process to start from
+//   N online|offline      the device's network changed (it stays so for the next process)
 //   K <index> <seconds>   it is about to be killed after that action (game seconds played)
 //   Q <index> <seconds>   the app quit after that action; the next process launches it again
 //   F <rule>\t<message>   a rule broke; the process ends
@@ -244,7 +245,7 @@ class GameProcess {
       for (uint64_t i = 0; i < frames && game() != nullptr; ++i) {
         game()->Frame();
         played_ += config_.game.frameSeconds;
-        Check(index);
+        Check();
       }
       return;
     }
@@ -273,8 +274,9 @@ class GameProcess {
     if (c.name == "network") {
       offline_ = action == "network offline";
       lastOffline_ = game() ? game()->world().unscaledTime() : 0;
+      Send(std::string("N ") + (offline_ ? "offline" : "online") + "\n");
     }
-    if (game() != nullptr) Check(index);
+    if (game() != nullptr) Check();
   }
 
   void Report() {
@@ -283,7 +285,7 @@ class GameProcess {
 
   // --- the rules, after every frame and every action
 
-  void Check(size_t index) {
+  void Check() {
     engine::World& world = game()->world();
     double now = world.unscaledTime();
     if (offline_) lastOffline_ = now;
@@ -325,7 +327,6 @@ class GameProcess {
 
     if (world.timeScale() != 1.0f && !PauseShowing(world))
       Break("timescale", "the time scale is " + std::to_string(world.timeScale()) + " with no pause panel showing");
-    (void)index;
   }
 
   // One full-screen ad at a time, and each rewarded video that plays to its end pays once, as the
@@ -464,6 +465,8 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
         last = std::stoul(rest.substr(0, space)) + 1;
       } else if (line[0] == 'S') {
         last = std::stoul(rest) + 1;
+      } else if (line[0] == 'N') {
+        config.game.offline = rest == "offline";
       } else if (line[0] == 'C') {
         plan.cash = std::stoi(rest);
       } else if (line[0] == 'K' || line[0] == 'Q') {
