@@ -73,7 +73,11 @@ for t in "${chosen[@]}"; do
     { echo "low"; cat assets/config/devices.json; } > "$corpus/seed-profiles"
   fi
   dict=()
-  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  if [ -f "fuzz/$t.dict" ]; then
+    dict=(-dict="fuzz/$t.dict")
+  elif [[ " ad_units asset_catalog build_list remote_values scene_file " == *" $t "* ]]; then
+    dict=(-dict=fuzz/json.dict)
+  fi
   echo "== fuzzing $t for ${seconds}s: $(describe "$t")"
   before=$(ls "$findings" | wc -l)
   set +e
