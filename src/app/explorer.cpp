@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
@@ -174,8 +175,15 @@ class GameProcess {
       return "crash";
     }
     std::vector<std::string> buttons = TappableButtons();
-    if (roll < 62 && !buttons.empty())
-      return "tap " + buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)];
+    if (roll < 62 && !buttons.empty()) {
+      // Buttons tapped less often in this process are likelier: a player explores, and the
+      // screens deeper in the menus get their turn.
+      std::vector<double> weights;
+      for (const std::string& b : buttons) weights.push_back(1.0 / (1.0 + taps_[b]));
+      const std::string& chosen = buttons[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
+      ++taps_[chosen];
+      return "tap " + chosen;
+    }
     if (roll < 78) return Wait(kShortWaits);
     if (roll < 86) return offline_ ? "network online" : "network offline";
     if (roll < 93) return "app background";
@@ -307,6 +315,7 @@ class GameProcess {
   uint64_t logMark_ = 0;
   bool background_ = false;
   bool offline_ = false;
+  std::map<std::string, int> taps_;  // how often each button was chosen
   ExplorerRules rules_;
 };
 
