@@ -45,7 +45,7 @@ for t in "${chosen[@]}"; do
 done
 seconds="$2"
 
-scripts/install-deps.sh
+scripts/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${BUSGAME_BUILD_JOBS:-6}" >/dev/null
 
