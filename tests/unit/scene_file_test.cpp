@@ -203,6 +203,8 @@ TEST_F(SceneFileTest, AMistypedOrOutOfRangeValueFailsTheSceneNamingFileObjectAnd
       {R"({"name": "s", "objects": {}})", "expected {\"name\""},
       {R"({"name": 5, "objects": []})", "field \"name\": expected a text"},
       {scene(R"("settings": [], "objects": [])"), "field \"settings\": expected"},
+      {scene(R"("setings": {}, "objects": [])"), "unknown scene key \"setings\""},
+      {scene(R"("settings": {"fog": 1}, "objects": [])"), "field \"settings\": unknown setting \"fog\""},
       {scene(R"("settings": {"skybox": 1}, "objects": [])"), "field \"settings.skybox\": expected the name of a material"},
       {scene(R"("settings": {"skybox": "nosuch"}, "objects": [])"), "field \"settings.skybox\": unknown asset \"nosuch\""},
       {scene(R"("settings": {"ambientLight": "grey"}, "objects": [])"), "field \"settings.ambientLight\": expected [r, g, b]"},
