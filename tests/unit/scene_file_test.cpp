@@ -222,6 +222,7 @@ TEST_F(SceneFileTest, AMistypedOrOutOfRangeValueFailsTheSceneNamingFileObjectAnd
       {object(R"("components": 5)"), "object \"a\": field \"components\": expected a list"},
       {object(R"("components": [5])"), "object \"a\": components[0]: expected {\"type\""},
       {object(R"("components": [{"type": 5}])"), "object \"a\": components[0]: field \"type\": expected the name"},
+      {object(R"("components": [{"type": "Holder", "feilds": {}}])"), "object \"a\": components[0]: unknown key \"feilds\""},
       {object(R"("components": [{"type": "Holder", "enabled": "no"}])"), "Holder: field \"enabled\": expected true or false"},
       {object(R"("components": [{"type": "Holder", "fields": []}])"), "Holder: field \"fields\": expected an object"},
       {object(R"("children": {})"), "object \"a\": field \"children\": expected a list"},

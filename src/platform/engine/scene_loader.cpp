@@ -146,6 +146,9 @@ void Lifecycle::CreateTree(const Json& node, GameObject* parent, const std::stri
     const Json& c = components[i];
     const std::string where = "components[" + std::to_string(i) + "]";
     if (!c.is_object()) Fail(file, o, where + ": expected {\"type\": NAME, \"enabled\": BOOL, \"fields\": {...}}");
+    for (const auto& item : c.items())
+      if (item.key() != "type" && item.key() != "enabled" && item.key() != "fields")
+        Fail(file, o, where + ": unknown key \"" + item.key() + "\" (type, enabled, fields)");
     auto type = c.find("type");
     if (type == c.end() || !type->is_string()) Fail(file, o, where + ": field \"type\": expected the name of a component type");
     const std::string typeName = type->get<std::string>();
