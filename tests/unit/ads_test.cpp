@@ -270,6 +270,7 @@ TEST_F(ManagerTest, WithoutAUsableAdUnitFileTheGameStartsWithoutAds) {
 // hand-off must leave no data race (ThreadSanitizer) and every reward exactly once.
 TEST_F(ManagerTest, CallbackThreadEventsRaceTheMainThreadSafely) {
   app::Game game(options);
+  game.store().SetInt("splash", 1);  // no consent holds the app-open ad back
   game.Boot();
   game.RunFor(2);
   AdmobAdsManager* m = AdmobAdsManager::Instance();
@@ -284,6 +285,9 @@ TEST_F(ManagerTest, CallbackThreadEventsRaceTheMainThreadSafely) {
       inter->OnAdImpressionRecorded.Raise();
       // A stale-tier outcome, queued to the main thread.
       m->onInterLoadSuccess(AdmobAdsManager::AD_R_T::Low);
+      // Returns to the foreground, as the app-state notifier reports them: the app-open ad
+      // competes with the main thread's interstitial for the one full-screen place.
+      if (i % 200 == 0) m->OnAppStateChanged(ads_sdk::AppState::Foreground);
     }
   });
   for (int i = 0; i < 300; ++i) {
