@@ -36,6 +36,29 @@ TEST(AdmobGAEventsTest, HasItsMembersWithTheirNumbersAndOnlyTheOfflineStepLogs) 
   EXPECT_EQ(lines[0].text, "Zelk >> Admob_iad_ShowCall_Offline");
 }
 
+TEST(AdNetworkTest, ALoadGetsTheErrorARealNetworkWouldGive) {
+  engine::World world;
+  ads_sdk::AdNetwork network(world);
+  network.SetFill("unit/nofill", ads_sdk::Fill::NoFill);
+  network.SetFill("unit/error", ads_sdk::Fill::Error);
+  using R = engine::NetworkReachability;
+  struct Case {
+    R reachability;
+    const char* unit;
+    int code;  // -1: it fills
+  } cases[] = {
+      {R::ReachableViaLocalAreaNetwork, "unit/fills", -1}, {R::ReachableViaCarrierDataNetwork, "unit/fills", -1},
+      {R::ReachableViaLocalAreaNetwork, "unit/nofill", 3}, {R::ReachableViaLocalAreaNetwork, "unit/error", 0},
+      {R::ReachableViaLocalAreaNetwork, "", 1},           {R::NotReachable, "unit/fills", 2},
+      {R::NotReachable, "unit/nofill", 2},                {R::NotReachable, "", 2},
+  };
+  for (const Case& c : cases) {
+    world.device().SetReachability(c.reachability);
+    std::optional<ads_sdk::AdError> error = network.LoadErrorFor(c.unit);
+    EXPECT_EQ(error ? error->code : -1, c.code) << "unit \"" << c.unit << "\"";
+  }
+}
+
 // A stand-in ad interface that records what the placements ask of it.
 class RecordingAds : public MediationHandler {
  public:
