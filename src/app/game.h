@@ -3,6 +3,8 @@
 // with the asset folder read and the start-up scene requested.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
@@ -10,6 +12,8 @@
 #include "prefs/pref_store.h"
 
 namespace app {
+
+class Game;
 
 struct GameOptions {
   std::filesystem::path dataDir;   // the store lives here
@@ -22,6 +26,11 @@ struct GameOptions {
   // values are read from remote_config.json there (when present) and from remoteValuesFile.
   online::OnlineSettings online;
   std::filesystem::path remoteValuesFile;
+  // The window mode's part in a run (both empty headless): shows each frame once it has run,
+  // and writes the picture on screen as NAME.png for a scenario's `screenshot NAME`,
+  // returning an error text or empty.
+  std::function<void(Game&)> afterFrame;
+  std::function<std::string(Game&, const std::string& name)> screenshot;
 };
 
 // Device figures as "memory=MB graphics=MB cores=N mhz=N", or the name of a profile of
@@ -44,7 +53,12 @@ class Game {
 
   // The first frame: the start-up scene is created and started.
   void Boot() { Frame(); }
-  void Frame() { world_.Frame(options_.frameSeconds); }
+  void Frame() { Frame(options_.frameSeconds); }
+  // One frame of `seconds` (the window mode's real frame time).
+  void Frame(double seconds) {
+    world_.Frame(seconds);
+    if (options_.afterFrame) options_.afterFrame(*this);
+  }
   void RunFrames(uint64_t frames);
   // Frames of the configured frame time until `seconds` of unscaled time have passed.
   void RunFor(double seconds);
