@@ -149,17 +149,18 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   }
   FrameStats stats;
   Clock::time_point lastShown{};
-  // Scenario frames run as fast as they can; the window shows at most 60 of them a second.
+  Clock::duration lastDrawing{};
+  // Scenario frames run as fast as they can. The window shows at most 60 of them a second, and
+  // drawing takes at most a fifth of the time, however slow the renderer.
   config.game.afterFrame = [&](Game& game) {
     win.ReadInput(game.world(), &game.adNetwork(), false);
     Clock::time_point now = Clock::now();
-    if (now - lastShown < std::chrono::milliseconds(16)) return;
-    lastShown = now;
+    if (now - lastShown < std::max<Clock::duration>(std::chrono::milliseconds(16), lastDrawing * 4)) return;
     win.Draw(game.world(), &game.adNetwork());
-    if (options.stats) {
-      win.WaitForDrawing();
-      stats.Add(game.world().activeScene().name, 0, Ms(Clock::now() - now));
-    }
+    win.WaitForDrawing();
+    lastShown = Clock::now();
+    lastDrawing = lastShown - now;
+    if (options.stats) stats.Add(game.world().activeScene().name, 0, Ms(lastDrawing));
     win.Present();
   };
   if (!options.screenshotDir.empty()) {
