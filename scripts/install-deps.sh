@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds with, when any is missing.
+# Installs the Debian packages the project builds with, when any is missing; with --bench, also
+# what scripts/run-bench.sh needs to print its table.
 set -euo pipefail
 
 packages=(
@@ -9,6 +10,7 @@ packages=(
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = "--bench" ]; then packages+=(python3 time); fi
 
 missing=()
 for p in "${packages[@]}"; do

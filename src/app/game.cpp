@@ -2,15 +2,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "ad_units.h"
 #include "ads/ads.h"
+#include "engine/json_reader.h"
 #include "menus/menus.h"
 #include "physics/physics.h"
 #include "progress/progress.h"
 #include "services/services.h"
+#include "vehicle/vehicle.h"
 
 #ifndef BUSGAME_ASSET_DIR
 #define BUSGAME_ASSET_DIR "assets"
@@ -21,6 +22,7 @@ namespace app {
 void RegisterAllTypes() {
   engine::RegisterEngineTypes();
   physics::RegisterTypes();
+  vehicle::RegisterTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
   services::RegisterTypes();
@@ -34,9 +36,10 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
   // A single word without "=" names a profile.
   if (first.empty() || !second.empty() || first.find_first_of("=,") != std::string::npos) return into.Parse(text);
   std::filesystem::path file = assetDir / "config" / "devices.json";
-  std::ifstream profilesFile(file);
-  nlohmann::json profiles = nlohmann::json::parse(profilesFile, nullptr, false);
-  if (profiles.is_discarded() || !profiles.contains(first) || !profiles[first].is_object())
+  nlohmann::json profiles;
+  std::string error;
+  if (!engine::ReadJsonFile(file, profiles, error)) return "no device profile \"" + first + "\": " + error;
+  if (!profiles.is_object() || !profiles.contains(first) || !profiles[first].is_object())
     return "no device profile \"" + first + "\" in " + file.string();
   std::string words;
   for (const auto& [key, value] : profiles[first].items()) words += key + "=" + value.dump() + " ";
@@ -56,7 +59,11 @@ std::filesystem::path DefaultAssetDir() {
   return BUSGAME_ASSET_DIR;
 }
 
-Game::Game(const GameOptions& options) : options_(options), store_(options.dataDir / "prefs.db") {
+Game::Game(const GameOptions& options)
+    : options_(options),
+      store_(options.dataDir / "prefs.db"),
+      catalog_(options.catalog ? options.catalog : std::make_shared<engine::SceneCatalog>()),
+      world_(catalog_) {
   RegisterAllTypes();
   engine::TypeRegistry::ResetStatics();
   prefs::PrefStore::SetCurrent(&store_);

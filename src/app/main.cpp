@@ -3,10 +3,12 @@
 //   busgame run FILE...     plays scenario files and checks them, headless
 //   busgame play            runs the game itself on the player's data directory: in a window
 //                           when there is a display, headless otherwise
+//   busgame explore         plays the game as a seeded monkey, checking its rules every frame
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
+#include "explorer.h"
 #include "game.h"
 #include "scenario_runner.h"
 #include "window_play.h"
@@ -33,6 +35,9 @@ int main(int argc, char** argv) {
   CLI::App cli{"busgame: a bus parking and stunt game"};
   app::GameOptions game;
   game.assetDir = app::DefaultAssetDir();
+  // One catalog for the whole run: every game process of it (each scenario, each restart) reads
+  // a scene file once.
+  game.catalog = std::make_shared<engine::SceneCatalog>();
   std::string dataDir, device;
   bool verbose = false;
   cli.add_option("--data", dataDir, "data directory (default: $XDG_DATA_HOME/busgame or ~/.local/share/busgame)");
@@ -64,6 +69,12 @@ int main(int argc, char** argv) {
   play->add_option("--screenshot-dir", windowed.screenshotDir, "where the scenario's screenshot NAME writes NAME.png");
   play->add_flag("--stats", windowed.stats, "print each scene's frame time, split into logic and drawing");
 
+  app::ExploreOptions explore;
+  CLI::App* exploreCommand =
+      cli.add_subcommand("explore", "play from a fresh install as a seeded monkey, checking the game's rules every frame");
+  exploreCommand->add_option("--seed", explore.seed, "the seed of the player's choices and of the game");
+  exploreCommand->add_option("--seconds", explore.seconds, "game seconds to play")->check(CLI::NonNegativeNumber);
+
   CLI11_PARSE(cli, argc, argv);
 
   if (!device.empty()) {
@@ -71,6 +82,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "busgame: --device: %s\n", error.c_str());
       return 2;
     }
+  }
+  if (*exploreCommand) {
+    explore.game = game;
+    explore.verbose = verbose;
+    return app::Explore(explore);
   }
   if (*play) {
     bool display = app::WindowModeAvailable();

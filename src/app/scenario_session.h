@@ -67,6 +67,12 @@ class Session {
   // command that ended this process (commands.size() at the end of the file) and why.
   std::pair<size_t, StopKind> Run(size_t from, bool startFirst);
 
+  // One command against this process, as the explorer plays it; false when the command ends the
+  // process (a restart or a crash), with `stop` telling which.
+  bool Perform(const Command& c, StopKind& stop) { return Execute(c, stop); }
+  // The running game, or null.
+  Game* game() const { return game_.get(); }
+
   // Unscaled game time of the running process, 0 when none runs.
   double simulatedSeconds() const { return game_ ? game_->world().unscaledTime() : 0; }
 

@@ -1,5 +1,8 @@
 #include "physics_world.h"
 
+#include "bullet_access.h"
+
+#include <LinearMath/btPoolAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -41,6 +44,15 @@ engine::Quat Quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 
 btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 
+// Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
+// keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledManifolds;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledAlgorithms;
+  return info;
+}
+
 }  // namespace
 
 struct BodyEntry;
@@ -65,7 +77,7 @@ struct BodyEntry {
 };
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -84,6 +96,7 @@ struct PhysicsWorld::Impl {
   std::map<const Rigidbody*, BodyEntry*> bodyByKey;  // registered bodies only
   bool dirty = true;
   uint64_t nextId = 1;
+  uint64_t generation = 0;  // rebuilds so far
 
   using Pair = std::pair<uint64_t, uint64_t>;
   std::vector<Pair> contacts;  // in contact after the last step, sorted
@@ -118,6 +131,7 @@ struct PhysicsWorld::Impl {
   // Builds the Bullet side anew from what is registered. Registrations are rare (objects coming
   // and going), so one rebuild keeps every mapping simple; velocities carry over.
   void Rebuild() {
+    ++generation;
     SaveVelocities();
     Clear();
     std::erase_if(colliders, [](const Registered<Collider>& r) { return !r.handle; });
@@ -453,6 +467,12 @@ bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObjec
   return false;
 }
 
+PhysicsWorld::PoolUse PhysicsWorld::poolUse() const {
+  const btPoolAllocator* manifolds = impl_->dispatcher.getInternalManifoldPool();
+  const btPoolAllocator* algorithms = impl_->config.getCollisionAlgorithmPool();
+  return {impl_->dispatcher.getNumManifolds(), manifolds->getUsedCount(), algorithms->getUsedCount()};
+}
+
 engine::Vec3 PhysicsWorld::VelocityOf(const Rigidbody& b, bool angular) const {
   auto it = impl_->bodyByKey.find(&b);
   if (it == impl_->bodyByKey.end()) return angular ? b.angularVelocity_ : b.velocity_;
@@ -467,5 +487,21 @@ void PhysicsWorld::SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angul
   if (angular) it->second->body->setAngularVelocity(Bt(v));
   else it->second->body->setLinearVelocity(Bt(v));
 }
+
+// --- for packages built on Bullet ------------------------------------------------------------
+
+btDiscreteDynamicsWorld& BulletAccess::World(PhysicsWorld& physics) {
+  physics.impl_->Prepare();
+  return physics.impl_->world;
+}
+
+btRigidBody* BulletAccess::Body(PhysicsWorld& physics, const Rigidbody& body) {
+  auto it = physics.impl_->bodyByKey.find(&body);
+  return it == physics.impl_->bodyByKey.end() ? nullptr : it->second->body.get();
+}
+
+uint64_t BulletAccess::Generation(const PhysicsWorld& physics) { return physics.impl_->generation; }
+
+bool BulletAccess::IsTrigger(const btCollisionObject& object) { return !object.hasContactResponse(); }
 
 }  // namespace physics
