@@ -437,6 +437,34 @@ TEST(AssetCatalogTest, ABrokenEntryIsLeftOut) {
   EXPECT_THROW(engine::Assets().LoadCatalog(dir.path() / "catalog.json"), std::runtime_error);
 }
 
+// Sprites and textures carry the colour a window draws them in: the catalog's, else one of
+// their own picked from the name.
+TEST(AssetCatalogTest, SpritesAndTexturesHaveTheCatalogsColourOrOneOfTheirOwn) {
+  TestDir dir("catalog-colours");
+  std::ofstream(dir.path() / "catalog.json") << R"({
+    "textures": ["wood", {"name": "paint", "color": [1, 0, 0]}, {"name": "bad", "color": [1]}, {"color": [0, 0, 1]}],
+    "sprites": {"plain": [4, 4], "red": {"size": [8, 2], "color": [1, 0, 0, 0.5]}, "nosize": {"color": [1, 1, 1]}}})";
+  engine::Assets assets;
+  uint64_t before = engine::Log::NextSeq();
+  assets.LoadCatalog(dir.path() / "catalog.json");
+  auto errors = ErrorsSince(before);
+  const char* expected[] = {"textures[2]: color: expected [r, g, b] or [r, g, b, a]", "textures[3]: expected {\"name\"",
+                            "sprite \"nosize\": expected {\"size\""};
+  ASSERT_EQ(errors.size(), std::size(expected));
+  for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+  ASSERT_NE(assets.FindSprite("red"), nullptr);
+  EXPECT_EQ(assets.FindSprite("red")->nativeSize, (engine::Vec2{8, 2}));
+  EXPECT_EQ(assets.FindSprite("red")->color, (engine::Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(assets.FindTexture("paint")->color, (engine::Color{1, 0, 0, 1}));
+  // Without a colour: the same one on every run, never plain white, so white labels stay readable.
+  engine::Color plain = assets.FindSprite("plain")->color;
+  EXPECT_EQ(plain, engine::Assets::ColorForName("plain"));
+  EXPECT_NE(plain, (engine::Color{1, 1, 1, 1}));
+  EXPECT_LT(plain.r + plain.g + plain.b, 2.0f);
+  EXPECT_NE(assets.FindTexture("wood")->color, engine::Assets::ColorForName("plain"));
+  EXPECT_EQ(assets.FindTexture("bad"), nullptr);
+}
+
 // Templates are read from the resources folder only.
 TEST(TemplateTest, APathLeavingTheResourcesIsRefused) {
   RegisterTestTypes();
