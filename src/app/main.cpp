@@ -2,12 +2,14 @@
 //   busgame                 plays the built-in session from a first launch, printing the log
 //   busgame run FILE...     plays scenario files and checks them
 //   busgame play            runs the game itself on the player's data directory
+//   busgame commands        lists the scenario commands, checks and references
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
 #include "game.h"
 #include "scenario_runner.h"
+#include "scenario_table.h"
 
 namespace {
 
@@ -53,7 +55,14 @@ int main(int argc, char** argv) {
   CLI::App* play = cli.add_subcommand("play", "run the game on the player's data directory");
   play->add_option("--seconds", seconds, "game seconds to run")->check(CLI::NonNegativeNumber);
 
+  CLI::App* commands = cli.add_subcommand("commands", "list the scenario commands, checks and references");
+
   CLI11_PARSE(cli, argc, argv);
+
+  if (*commands) {
+    std::fputs(app::Table::Get().Listing().c_str(), stdout);
+    return 0;
+  }
 
   if (!device.empty()) {
     if (std::string error = app::ParseDevice(game.assetDir, device, game.device); !error.empty()) {

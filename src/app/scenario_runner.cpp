@@ -156,8 +156,8 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
     for (size_t i = next; i <= static_cast<size_t>(stopAt) && i < script.commands.size(); ++i) {
       const Command& c = script.commands[i];
       ApplyToConfig(c, config, running);
-      if (c.name == "start" || c.name == "restart") running = true;
-      if (c.name == "crash") running = false;
+      if (c.row->process == ProcessChange::Starts || c.row->process == ProcessChange::Restarts) running = true;
+      if (c.row->process == ProcessChange::Crashes) running = false;
     }
     if (static_cast<StopKind>(stopKind) == StopKind::End) break;
     next = static_cast<size_t>(stopAt) + 1;
