@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game.h"
+#include "scenario_table.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ struct ScenarioOptions {
   std::filesystem::path dataDir;   // empty: a fresh data directory for each file
   GameOptions game;                // asset folder, device, network, frame time
   bool verbose = false;            // print the game's log as it runs
+  const Table* table = nullptr;    // the scenario language; null: the game's own
 };
 
 // Prints failures as FILE:LINE: ... and ends with "N passed, N failed"; returns the exit code.

@@ -226,8 +226,9 @@ std::string CheckReferenceSyntax(const std::string& ref) {
   return "";
 }
 
-Script ParseScript(const std::string& file, const std::string& text) {
-  const Table& table = Table::Get();
+Script ParseScript(const std::string& file, const std::string& text) { return ParseScript(file, text, Table::Get()); }
+
+Script ParseScript(const std::string& file, const std::string& text, const Table& table) {
   Script script;
   script.file = file;
   std::istringstream lines(text);
@@ -252,7 +253,9 @@ Script ParseScript(const std::string& file, const std::string& text) {
   return script;
 }
 
-Script LoadScript(const std::string& file) {
+Script LoadScript(const std::string& file) { return LoadScript(file, Table::Get()); }
+
+Script LoadScript(const std::string& file, const Table& table) {
   std::error_code ec;
   std::ifstream in;
   if (!std::filesystem::is_directory(file, ec)) in.open(file);
@@ -264,7 +267,7 @@ Script LoadScript(const std::string& file) {
   }
   std::stringstream text;
   text << in.rdbuf();
-  return ParseScript(file, text.str());
+  return ParseScript(file, text.str(), table);
 }
 
 }  // namespace app

@@ -66,8 +66,12 @@ struct Script {
   std::vector<std::string> errors;  // "FILE:LINE: ..." for each line that cannot be run
 };
 
+class Table;
+// Against the game's table, or a table of one's own (a test's).
 Script ParseScript(const std::string& file, const std::string& text);
+Script ParseScript(const std::string& file, const std::string& text, const Table& table);
 Script LoadScript(const std::string& file);
+Script LoadScript(const std::string& file, const Table& table);
 
 // Splits one line into tokens; returns an error text, or empty.
 std::string Tokenize(const std::string& line, std::vector<Token>& out);

@@ -10,11 +10,18 @@ Session::~Session() = default;
 
 double Session::simulatedSeconds() { return context_.running() ? context_.game().world().unscaledTime() : 0; }
 
-std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst) {
+std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atomic<long>* progress) {
   const std::vector<Command>& commands = context_.script().commands;
-  if (startFirst && from > 0) context_.Start(commands[from - 1].line);
+  auto note = [&](size_t index) {
+    if (progress != nullptr) progress->store(static_cast<long>(index), std::memory_order_relaxed);
+  };
+  if (startFirst && from > 0) {
+    note(from - 1);  // the restart's new process starts
+    context_.Start(commands[from - 1].line);
+  }
   for (size_t i = from; i < commands.size(); ++i) {
     const Command& c = commands[i];
+    note(i);
     if (!ENGINE_EXPECT(c.row != nullptr, "scenario commands come from ParseScript, which gives each its row")) continue;
     context_.SetCommand(c);
     if (c.row->needs == Needs::Game && !context_.running()) {

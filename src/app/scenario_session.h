@@ -3,6 +3,7 @@
 // against a live Game and reports each check. A restart or a crash ends the process; the
 // supervisor (scenario_runner.cpp) starts the next one from the following command with the same
 // machine settings.
+#include <atomic>
 #include <utility>
 
 #include "scenario_context.h"
@@ -15,7 +16,9 @@ class Session {
   ~Session();
   // Runs from command `from`; a restart's new process begins with `startFirst`. Returns the
   // command that ended this process (commands.size() at the end of the file) and why.
-  std::pair<size_t, StopKind> Run(size_t from, bool startFirst);
+  // `progress`, when given, holds the index of the command that runs (for a supervisor that
+  // outlives a crash of this process).
+  std::pair<size_t, StopKind> Run(size_t from, bool startFirst, std::atomic<long>* progress = nullptr);
 
   // Unscaled game time of the running process, 0 when none runs.
   double simulatedSeconds();

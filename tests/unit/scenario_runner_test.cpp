@@ -240,4 +240,32 @@ TEST(ScenarioTable, ContributedRowsParseAndResolve) {
   EXPECT_EQ(c.operands[0].check->operands[2].text(), "Dirt");
 }
 
+// A game process that dies unannounced is reported at the command it was running.
+TEST_F(RunnerTest, AProcessThatDiesIsReportedAtItsCommand) {
+  app::Rows dying;
+  dying.commands.push_back({.name = "die",
+                            .needs = app::Needs::Game,
+                            .help = "the process aborts",
+                            .run = [](app::ScenarioContext&, const app::Command&) { std::abort(); }});
+  app::Table table({app::CoreRows(), dying});
+  options.table = &table;
+  std::string out = Run("start\nwait 0.5\nrestart\nwait 0.5\ndie\nwait 1\n");
+  EXPECT_NE(out.find("case.scenario:5: the game process was killed by signal 6 before the scenario ended"), std::string::npos)
+      << out;
+}
+
+// The report stays well-formed XML whatever a message holds: control characters and bytes that
+// are no UTF-8 character.
+TEST_F(RunnerTest, TheJUnitReportIsWellFormedWhateverAMessageHolds) {
+  options.junitFile = (dir / "report.xml").string();
+  Run("start\nexpect log \"bell\x07 <&> \xff\xfe end\"\n");
+  std::ifstream report(options.junitFile);
+  std::stringstream xml;
+  xml << report.rdbuf();
+  const std::string text = xml.str();
+  for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 || c == '\n') << "byte " << int(c) << " in\n" << text;
+  EXPECT_NE(text.find("bell\\x07 &lt;&amp;&gt; \xEF\xBF\xBD\xEF\xBF\xBD end"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xff"), std::string::npos);
+}
+
 }  // namespace
