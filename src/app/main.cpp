@@ -31,6 +31,8 @@ int Play(app::GameOptions options, double seconds) {
 
 int main(int argc, char** argv) {
   CLI::App cli{"busgame: a bus parking and stunt game, headless"};
+  // The common options may come before or after the subcommand (`busgame run --data D FILE`).
+  cli.fallthrough();
   app::GameOptions game;
   game.assetDir = app::DefaultAssetDir();
   std::string dataDir, device;
@@ -40,7 +42,7 @@ int main(int argc, char** argv) {
   cli.add_option("--device", device,
                  "device figures, e.g. \"memory=2048 graphics=512 cores=4 mhz=1800\", or a profile: low, standard, high");
   cli.add_flag("--offline", game.offline, "start with the network unreachable");
-  cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::PositiveNumber);
+  cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::Range(1e-4, 10.0));
   cli.add_flag("-v,--verbose", verbose, "print the game's log while scenarios run");
   cli.add_option("--remote-config", game.remoteValuesFile,
                  "remote-configuration server values: a JSON object of key to value")
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
 
   double seconds = 10;
   CLI::App* play = cli.add_subcommand("play", "run the game on the player's data directory");
-  play->add_option("--seconds", seconds, "game seconds to run")->check(CLI::NonNegativeNumber);
+  play->add_option("--seconds", seconds, "game seconds to run")->check(CLI::Range(0.0, app::kMaxSeconds));
 
   CLI::App* commands = cli.add_subcommand("commands", "list the scenario commands, checks and references");
 
