@@ -54,8 +54,9 @@ BENCHMARK(BM_IdleFrame)->Arg(300);
 
 void BM_LoadSceneFile(benchmark::State& state) {
   app::RegisterAllTypes();
+  auto catalog = std::make_shared<engine::SceneCatalog>();
   for (auto _ : state) {
-    engine::World world;
+    engine::World world(catalog);
     world.LoadAssetFolder(app::DefaultAssetDir());
     world.LoadScene(0);
     world.Frame(1.0 / 60);
@@ -116,6 +117,7 @@ void BM_ScenarioRun(benchmark::State& state) {
     script.commands.insert(script.commands.end(), more.commands.begin(), more.commands.end());
   }
   fs::path dir = TempDir("scenario");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
   double simulated = 0;
   int failed = 0;
   for (auto _ : state) {
@@ -125,6 +127,7 @@ void BM_ScenarioRun(benchmark::State& state) {
     app::SessionConfig config;
     config.game.assetDir = app::DefaultAssetDir();
     config.game.dataDir = dir;
+    config.game.catalog = catalog;
     QuietReporter reporter;
     state.ResumeTiming();
     {
@@ -147,6 +150,7 @@ app::GameOptions LaterLaunch(const fs::path& dir) {
   app::GameOptions options;
   options.assetDir = app::DefaultAssetDir();
   options.dataDir = dir;
+  options.catalog = std::make_shared<engine::SceneCatalog>();
   return options;
 }
 

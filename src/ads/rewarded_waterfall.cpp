@@ -7,9 +7,94 @@ using ads_sdk::AdRequest;
 using GA = AdmobGAEvents;
 using Tier = AdmobAdsManager::AD_R_T;
 
-std::atomic<std::shared_ptr<ads_sdk::RewardedAd>>& AdmobAdsManager::RewardedSlot(AD_R_T t) {
-  return t == AD_R_T::High ? rewardBasedVideoHighEcpm : t == AD_R_T::Medium ? rewardBasedVideoMediumEcpm : rewardBasedVideoLowEcpm;
-}
+namespace {
+
+// One tier of the rewarded waterfall: everything its steps write, report and use. The step texts
+// are "Zelk >> Admob:rad:" + step; the regular ones are a fixed word + `suffix`, the others are
+// spelt out per tier.
+struct RewardedTier {
+  const char* suffix;
+  const char* displayedStep;    // Low's is spelt "ecpm"
+  const char* closedStep;       // Medium's has no suffix
+  const char* showCallStep;     // High's has no suffix
+  const char* willDisplayStep;  // High's has no suffix
+  std::atomic<std::shared_ptr<ads_sdk::RewardedAd>> AdmobAdsManager::*slot;
+  std::string AdmobId::*unit;
+  // The next tier's notification: this tier's load subscribes to it, its loaded, opened and closed
+  // steps unsubscribe one entry, its no fill raises it. None at Low.
+  Notification* next;
+  // The notification this tier's load unsubscribes one entry from: Low's at High, Medium's at
+  // Medium. None at Low.
+  Notification* leftBehind;
+  // Low's load leaves the status as it was.
+  bool loadMarksLoading;
+  Tier afterNoFill;
+  GA load, loaded, noInventory, displayed, closed, show, willDisplay;
+};
+
+const RewardedTier kTiers[] = {
+    {.suffix = "H_Ecpm",
+     .displayedStep = "Displayed_H_Ecpm",
+     .closedStep = "Closed_H_Ecpm",
+     .showCallStep = "ShowCall",
+     .willDisplayStep = "WillDisplay",
+     .slot = &AdmobAdsManager::rewardBasedVideoHighEcpm,
+     .unit = &AdmobId::ADMOB_REWARDED_AD_ID_High_ECPM,
+     .next = &AdmobAdsManager::RewardVideoMediumECPM,
+     .leftBehind = &AdmobAdsManager::RewardVideoLowECPM,
+     .loadMarksLoading = true,
+     .afterNoFill = Tier::Medium,
+     .load = GA::LoadRewardedAd_H_Ecpm,
+     .loaded = GA::RewardedAdLoaded_H_Ecpm,
+     .noInventory = GA::RewardedAdNoInventory_H_ECPM,
+     .displayed = GA::RewardedAdDisplayed_H_Ecpm,
+     .closed = GA::RewardedAdClosed_H_ECPM,
+     .show = GA::ShowRewardedAd_H_Ecpm,
+     .willDisplay = GA::RewardedAdWillDisplay_H_Ecpm},
+    {.suffix = "M_Ecpm",
+     .displayedStep = "Displayed_M_Ecpm",
+     .closedStep = "Closed",
+     .showCallStep = "ShowCall_M_Ecpm",
+     .willDisplayStep = "WillDisplay_M_Ecpm",
+     .slot = &AdmobAdsManager::rewardBasedVideoMediumEcpm,
+     .unit = &AdmobId::ADMOB_REWARDED_AD_ID_Medium_ECPM,
+     .next = &AdmobAdsManager::RewardVideoLowECPM,
+     .leftBehind = &AdmobAdsManager::RewardVideoMediumECPM,
+     .loadMarksLoading = true,
+     .afterNoFill = Tier::Low,
+     .load = GA::LoadRewardedAd_M_Ecpm,
+     .loaded = GA::RewardedAdLoaded_M_Ecpm,
+     .noInventory = GA::RewardedAdNoInventory_M_ECPM,
+     .displayed = GA::RewardedAdDisplayed_M_Ecpm,
+     .closed = GA::RewardedAdClosed_M_ECPM,
+     .show = GA::ShowRewardedAd_M_Ecpm,
+     .willDisplay = GA::RewardedAdWillDisplay_M_Ecpm},
+    {.suffix = "L_Ecpm",
+     .displayedStep = "Displayed_L_ecpm",
+     .closedStep = "Closed_L_Ecpm",
+     .showCallStep = "ShowCall_L_Ecpm",
+     .willDisplayStep = "WillDisplay_L_Ecpm",
+     .slot = &AdmobAdsManager::rewardBasedVideoLowEcpm,
+     .unit = &AdmobId::ADMOB_REWARDED_AD_ID_Low_ECPM,
+     .next = nullptr,
+     .leftBehind = nullptr,
+     .loadMarksLoading = false,
+     .afterNoFill = Tier::High,
+     .load = GA::LoadRewardedAd_L_Ecpm,
+     .loaded = GA::RewardedAdLoaded_L_Ecpm,
+     .noInventory = GA::RewardedAdNoInventory_L_ECPM,
+     .displayed = GA::RewardedAdDisplayed_L_Ecpm,
+     .closed = GA::RewardedAdClosed_L_ECPM,
+     .show = GA::ShowRewardedAd_L_Ecpm,
+     .willDisplay = GA::RewardedAdWillDisplay_L_Ecpm},
+};
+
+const RewardedTier& Row(Tier t) { return kTiers[static_cast<int>(t)]; }
+std::string Line(const std::string& step) { return "Zelk >> Admob:rad:" + step; }
+
+}  // namespace
+
+std::atomic<std::shared_ptr<ads_sdk::RewardedAd>>& AdmobAdsManager::RewardedSlot(AD_R_T t) { return this->*Row(t).slot; }
 
 bool AdmobAdsManager::IsRewardedAdReady() {
   std::shared_ptr<ads_sdk::RewardedAd> ad = RewardedSlot(RewardedTiers().Current()).load();
@@ -18,34 +103,16 @@ bool AdmobAdsManager::IsRewardedAdReady() {
 
 void AdmobAdsManager::LoadRewardedVideo() {
   if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdLoadingStatus::Loading || adsRemoteConfigStatus == "0" ||
-      AdTypes != AdType::Ad || !Online())
+      AdTypes != AdType::Ad || !PassesOnlineGate(LoadOperation::RewardedVideo))
     return;
   Tier tier = RewardedTiers().Current();
-  std::string unit;
-  switch (tier) {
-    case Tier::High:
-      RewardVideoMediumECPM.Subscribe(*this, LoadOperation::RewardedVideo);
-      RewardVideoLowECPM.Unsubscribe(*this, LoadOperation::RewardedVideo);
-      Logging::Log("Zelk >> Admob:rad:LoadRequest_H_Ecpm");
-      AdmobGA_Helper::GA_Log(GA::LoadRewardedAd_H_Ecpm);
-      rAdStatus = AdLoadingStatus::Loading;
-      unit = ADMOB_ID.ADMOB_REWARDED_AD_ID_High_ECPM;
-      break;
-    case Tier::Medium:
-      RewardVideoMediumECPM.Unsubscribe(*this, LoadOperation::RewardedVideo);
-      RewardVideoLowECPM.Subscribe(*this, LoadOperation::RewardedVideo);
-      Logging::Log("Zelk >> Admob:rad:LoadRequest_M_Ecpm");
-      AdmobGA_Helper::GA_Log(GA::LoadRewardedAd_M_Ecpm);
-      rAdStatus = AdLoadingStatus::Loading;
-      unit = ADMOB_ID.ADMOB_REWARDED_AD_ID_Medium_ECPM;
-      break;
-    case Tier::Low:
-      Logging::Log("Zelk >> Admob:rad:LoadRequest_L_Ecpm");
-      AdmobGA_Helper::GA_Log(GA::LoadRewardedAd_L_Ecpm);
-      unit = ADMOB_ID.ADMOB_REWARDED_AD_ID_Low_ECPM;
-      break;
-  }
-  LoadRewarded(unit, AdRequest{}, tier);
+  const RewardedTier& row = Row(tier);
+  if (row.next) row.next->Subscribe(*this, LoadOperation::RewardedVideo);
+  if (row.leftBehind) row.leftBehind->Unsubscribe(*this, LoadOperation::RewardedVideo);
+  Logging::Log(Line(std::string("LoadRequest_") + row.suffix));
+  AdmobGA_Helper::GA_Log(row.load);
+  if (row.loadMarksLoading) rAdStatus = AdLoadingStatus::Loading;
+  LoadRewarded(ADMOB_ID.*row.unit, AdRequest{}, tier);
 }
 
 void AdmobAdsManager::LoadRewarded(const std::string& unitId, const AdRequest& request, AD_R_T tier) {
@@ -66,18 +133,25 @@ void AdmobAdsManager::LoadRewarded(const std::string& unitId, const AdRequest& r
 
 void AdmobAdsManager::RegisterRewardedEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, AD_R_T tier) {
   std::weak_ptr<AdmobAdsManager> weak = Weak();
+  std::weak_ptr<ads_sdk::FullScreenAd> weakAd = ad;
   LogPlainAdEvents(*ad, "Rewarded ad");
   ad->OnAdFullScreenContentOpened += [weak, tier] {
     Logging::Log("Rewarded ad full screen content opened.");
     if (auto m = weak.lock()) m->OnRewardedOpened(tier);
   };
-  ad->OnAdFullScreenContentClosed += [weak, tier] {
+  ad->OnAdFullScreenContentClosed += [weak, weakAd, tier] {
     Logging::Log("Rewarded ad full screen content closed.");
-    if (auto m = weak.lock()) m->OnRewardedClosed(tier);
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->OnRewardedClosed(tier);
+    }
   };
-  ad->OnAdFullScreenContentFailed += [weak, tier](ads_sdk::AdError error) {
+  ad->OnAdFullScreenContentFailed += [weak, weakAd, tier](ads_sdk::AdError error) {
     engine::Log::Error("Rewarded ad failed to open full screen content with error : " + error.ToString());
-    if (auto m = weak.lock()) m->OnRewardedFailedToShow(tier);
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->OnRewardedFailedToShow(tier);
+    }
   };
   RewardedSlot(tier).store(ad);
 }
@@ -86,14 +160,11 @@ void AdmobAdsManager::OnRewardedLoaded(AD_R_T tier) {
   OnMain(Weak(), [tier](AdmobAdsManager& m) {
     Tiers tiers = RewardedTiers();
     if (!tiers.IsCurrent(tier)) return;
-    if (tier == Tier::High) RewardVideoMediumECPM.Unsubscribe(m, LoadOperation::RewardedVideo);
-    if (tier == Tier::Medium) RewardVideoLowECPM.Unsubscribe(m, LoadOperation::RewardedVideo);
+    const RewardedTier& row = Row(tier);
+    if (row.next) row.next->Unsubscribe(m, LoadOperation::RewardedVideo);
     rAdStatus = AdLoadingStatus::Loaded;
-    static constexpr const char* kLines[] = {"Zelk >> Admob:rad:Loaded_H_Ecpm", "Zelk >> Admob:rad:Loaded_M_Ecpm",
-                                             "Zelk >> Admob:rad:Loaded_L_Ecpm"};
-    static constexpr GA kReports[] = {GA::RewardedAdLoaded_H_Ecpm, GA::RewardedAdLoaded_M_Ecpm, GA::RewardedAdLoaded_L_Ecpm};
-    Logging::Log(kLines[static_cast<int>(tier)]);
-    AdmobGA_Helper::GA_Log(kReports[static_cast<int>(tier)]);
+    Logging::Log(Line(std::string("Loaded_") + row.suffix));
+    AdmobGA_Helper::GA_Log(row.loaded);
     tiers.Set(tier);
   });
 }
@@ -102,51 +173,33 @@ void AdmobAdsManager::OnRewardedFailedToLoad(AD_R_T tier) {
   OnMain(Weak(), [tier](AdmobAdsManager&) {
     Tiers tiers = RewardedTiers();
     if (!tiers.IsCurrent(tier)) return;
+    const RewardedTier& row = Row(tier);
     rAdStatus = AdLoadingStatus::NoInventory;
-    switch (tier) {
-      case Tier::High:
-        Logging::Log("Zelk >> Admob:rad:NoInventory_H_Ecpm :: Failed");
-        AdmobGA_Helper::GA_Log(GA::RewardedAdNoInventory_H_ECPM);
-        tiers.Set(Tier::Medium);
-        if (!RewardVideoMediumECPM.empty()) RewardVideoMediumECPM.Raise();
-        break;
-      case Tier::Medium:
-        Logging::Log("Zelk >> Admob:rad:NoInventory_M_Ecpm :: Failed");
-        AdmobGA_Helper::GA_Log(GA::RewardedAdNoInventory_M_ECPM);
-        tiers.Set(Tier::Low);
-        if (!RewardVideoLowECPM.empty()) RewardVideoLowECPM.Raise();
-        break;
-      case Tier::Low:
-        Logging::Log("Zelk >> Admob:rad:NoInventory_L_Ecpm :: Failed");
-        AdmobGA_Helper::GA_Log(GA::RewardedAdNoInventory_L_ECPM);
-        tiers.Set(Tier::High);
-        break;
-    }
+    Logging::Log(Line(std::string("NoInventory_") + row.suffix + " :: Failed"));
+    AdmobGA_Helper::GA_Log(row.noInventory);
+    tiers.Set(row.afterNoFill);
+    if (row.next && !row.next->empty()) row.next->Raise();
   });
 }
 
 void AdmobAdsManager::OnRewardedOpened(AD_R_T tier) {
   OnMain(Weak(), [tier](AdmobAdsManager& m) {
     if (!RewardedTiers().IsCurrent(tier)) return;
-    if (tier == Tier::High) RewardVideoMediumECPM.Unsubscribe(m, LoadOperation::RewardedVideo);
-    if (tier == Tier::Medium) RewardVideoLowECPM.Unsubscribe(m, LoadOperation::RewardedVideo);
+    const RewardedTier& row = Row(tier);
+    if (row.next) row.next->Unsubscribe(m, LoadOperation::RewardedVideo);
     rAdStatus = AdLoadingStatus::NotLoaded;
-    static constexpr const char* kLines[] = {"Zelk >> Admob:rad:Displayed_H_Ecpm", "Zelk >> Admob:rad:Displayed_M_Ecpm",
-                                             "Zelk >> Admob:rad:Displayed_L_ecpm"};
-    static constexpr GA kReports[] = {GA::RewardedAdDisplayed_H_Ecpm, GA::RewardedAdDisplayed_M_Ecpm,
-                                      GA::RewardedAdDisplayed_L_Ecpm};
-    Logging::Log(kLines[static_cast<int>(tier)]);
-    AdmobGA_Helper::GA_Log(kReports[static_cast<int>(tier)]);
+    Logging::Log(Line(row.displayedStep));
+    AdmobGA_Helper::GA_Log(row.displayed);
   });
 }
 
+// A failed show reports nothing and loads nothing: the flags stay (Low's step sets them to Low,
+// which they already are), and the next load asks again at the same tier.
 void AdmobAdsManager::OnRewardedFailedToShow(AD_R_T tier) {
   OnMain(Weak(), [tier](AdmobAdsManager&) {
-    Tiers tiers = RewardedTiers();
-    if (!tiers.IsCurrent(tier)) return;
-    if (tier == Tier::Low) tiers.Set(Tier::Low);
+    if (!RewardedTiers().IsCurrent(tier)) return;
     rAdStatus = AdLoadingStatus::NotLoaded;
-    Logging::Log("Zelk >> Admob:rad:FailedToShow");
+    Logging::Log(Line("FailedToShow"));
   });
 }
 
@@ -154,14 +207,11 @@ void AdmobAdsManager::OnRewardedClosed(AD_R_T tier) {
   OnMain(Weak(), [tier](AdmobAdsManager& m) {
     Tiers tiers = RewardedTiers();
     if (!tiers.IsCurrent(tier)) return;
-    if (tier == Tier::High) RewardVideoMediumECPM.Unsubscribe(m, LoadOperation::RewardedVideo);
-    if (tier == Tier::Medium) RewardVideoLowECPM.Unsubscribe(m, LoadOperation::RewardedVideo);
+    const RewardedTier& row = Row(tier);
+    if (row.next) row.next->Unsubscribe(m, LoadOperation::RewardedVideo);
     rAdStatus = AdLoadingStatus::NotLoaded;
-    static constexpr const char* kLines[] = {"Zelk >> Admob:rad:Closed_H_Ecpm", "Zelk >> Admob:rad:Closed",
-                                             "Zelk >> Admob:rad:Closed_L_Ecpm"};
-    static constexpr GA kReports[] = {GA::RewardedAdClosed_H_ECPM, GA::RewardedAdClosed_M_ECPM, GA::RewardedAdClosed_L_ECPM};
-    Logging::Log(kLines[static_cast<int>(tier)]);
-    AdmobGA_Helper::GA_Log(kReports[static_cast<int>(tier)]);
+    Logging::Log(Line(row.closedStep));
+    AdmobGA_Helper::GA_Log(row.closed);
     tiers.Set(Tier::High);
     static_cast<MediationHandler&>(m).LoadRewardedVideo();
   });
@@ -170,20 +220,17 @@ void AdmobAdsManager::OnRewardedClosed(AD_R_T tier) {
 bool AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate _delegate) {
   if (!isAdmobInitialized || AdTypes != AdType::Ad) return false;
   Tier tier = RewardedTiers().Current();
-  static constexpr const char* kFirst[] = {"Zelk >> Admob:rad:ShowCall", "Zelk >> Admob:rad:ShowCall_M_Ecpm",
-                                           "Zelk >> Admob:rad:ShowCall_L_Ecpm"};
-  static constexpr GA kFirstReports[] = {GA::ShowRewardedAd_H_Ecpm, GA::ShowRewardedAd_M_Ecpm, GA::ShowRewardedAd_L_Ecpm};
-  static constexpr const char* kSecond[] = {"Zelk >> Admob:rad:WillDisplay", "Zelk >> Admob:rad:WillDisplay_M_Ecpm",
-                                            "Zelk >> Admob:rad:WillDisplay_L_Ecpm"};
-  static constexpr GA kSecondReports[] = {GA::RewardedAdWillDisplay_H_Ecpm, GA::RewardedAdWillDisplay_M_Ecpm,
-                                          GA::RewardedAdWillDisplay_L_Ecpm};
-  int i = static_cast<int>(tier);
-  Logging::Log(kFirst[i]);
-  AdmobGA_Helper::GA_Log(kFirstReports[i]);
+  const RewardedTier& row = Row(tier);
+  Logging::Log(Line(row.showCallStep));
+  AdmobGA_Helper::GA_Log(row.show);
   std::shared_ptr<ads_sdk::RewardedAd> ad = RewardedSlot(tier).load();
   if (!ad || !ad->CanShowAd()) return false;
-  Logging::Log(kSecond[i]);
-  AdmobGA_Helper::GA_Log(kSecondReports[i]);
+  if (!ClaimScreen(ad)) {
+    Logging::Log("Rewarded ad not shown: another full-screen ad is on screen.");
+    return false;
+  }
+  Logging::Log(Line(row.willDisplayStep));
+  AdmobGA_Helper::GA_Log(row.willDisplay);
   std::weak_ptr<AdmobAdsManager> weak = Weak();
   ad->Show([weak, _delegate](ads_sdk::Reward) {
     // The caller's routine changes preferences and screens: it runs on the main thread.

@@ -12,6 +12,7 @@
 #include "physics/physics.h"
 #include "progress/progress.h"
 #include "services/services.h"
+#include "vehicle/vehicle.h"
 
 #ifndef BUSGAME_ASSET_DIR
 #define BUSGAME_ASSET_DIR "assets"
@@ -22,6 +23,7 @@ namespace app {
 void RegisterAllTypes() {
   engine::RegisterEngineTypes();
   physics::RegisterTypes();
+  vehicle::RegisterTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
   services::RegisterTypes();
@@ -57,7 +59,11 @@ std::filesystem::path DefaultAssetDir() {
   return BUSGAME_ASSET_DIR;
 }
 
-Game::Game(const GameOptions& options) : options_(options), store_(options.dataDir / "prefs.db") {
+Game::Game(const GameOptions& options)
+    : options_(options),
+      store_(options.dataDir / "prefs.db"),
+      catalog_(options.catalog ? options.catalog : std::make_shared<engine::SceneCatalog>()),
+      world_(catalog_) {
   RegisterAllTypes();
   engine::TypeRegistry::ResetStatics();
   prefs::PrefStore::SetCurrent(&store_);

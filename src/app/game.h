@@ -3,6 +3,7 @@
 // with the asset folder read and the start-up scene requested.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
@@ -22,6 +23,10 @@ struct GameOptions {
   // values are read from remote_config.json there (when present) and from remoteValuesFile.
   online::OnlineSettings online;
   std::filesystem::path remoteValuesFile;
+  // The scene list and parsed documents, shared by the game processes of one run (a scenario's
+  // restarts, benchmark repeats) so that each file is parsed once for all of them; null: the
+  // game process makes one of its own.
+  std::shared_ptr<engine::SceneCatalog> catalog;
 };
 
 // Device figures as "memory=MB graphics=MB cores=N mhz=N", or the name of a profile of
@@ -51,6 +56,9 @@ class Game {
   static uint64_t FramesFor(double seconds, double frameSeconds);
 
   engine::World& world() { return world_; }
+  // The scene list and the parsed scene and template documents (ClearCache makes the next load
+  // a cold one).
+  engine::SceneCatalog& catalog() { return *catalog_; }
   prefs::PrefStore& store() { return store_; }
   online::OnlineServices& services() { return *services_; }
   ads_sdk::AdNetwork& adNetwork() { return *adNetwork_; }
@@ -60,6 +68,7 @@ class Game {
  private:
   GameOptions options_;
   prefs::PrefStore store_;  // declared before the world: components may write it while they are destroyed
+  std::shared_ptr<engine::SceneCatalog> catalog_;
   engine::World world_;
   // After the world: stopped before it goes, so no callback reaches a destroyed component.
   std::unique_ptr<online::OnlineServices> services_;

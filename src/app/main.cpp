@@ -2,11 +2,13 @@
 //   busgame                 plays the built-in session from a first launch, printing the log
 //   busgame run FILE...     plays scenario files and checks them
 //   busgame play            runs the game itself on the player's data directory
+//   busgame explore         plays the game as a seeded monkey, checking its rules every frame
 //   busgame commands        lists the scenario commands, checks and references
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 
+#include "explorer.h"
 #include "game.h"
 #include "scenario_runner.h"
 #include "scenario_table.h"
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
   cli.fallthrough();
   app::GameOptions game;
   game.assetDir = app::DefaultAssetDir();
+  // One catalog for the whole run: every game process of it (each scenario, each restart) reads
+  // a scene file once.
+  game.catalog = std::make_shared<engine::SceneCatalog>();
   std::string dataDir, device;
   bool verbose = false;
   cli.add_option("--data", dataDir, "data directory (default: $XDG_DATA_HOME/busgame or ~/.local/share/busgame)");
@@ -59,6 +64,12 @@ int main(int argc, char** argv) {
 
   CLI::App* commands = cli.add_subcommand("commands", "list the scenario commands, checks and references");
 
+  app::ExploreOptions explore;
+  CLI::App* exploreCommand =
+      cli.add_subcommand("explore", "play from a fresh install as a seeded monkey, checking the game's rules every frame");
+  exploreCommand->add_option("--seed", explore.seed, "the seed of the player's choices and of the game");
+  exploreCommand->add_option("--seconds", explore.seconds, "game seconds to play")->check(CLI::NonNegativeNumber);
+
   CLI11_PARSE(cli, argc, argv);
 
   if (*commands) {
@@ -71,6 +82,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "busgame: --device: %s\n", error.c_str());
       return 2;
     }
+  }
+  if (*exploreCommand) {
+    explore.game = game;
+    explore.verbose = verbose;
+    return app::Explore(explore);
   }
   if (*play) {
     game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);

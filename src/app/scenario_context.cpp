@@ -34,6 +34,17 @@ Game& ScenarioContext::game() {
   return *game_;
 }
 
+const Command& ScenarioContext::command() const {
+  static const Command none;
+  if (!ENGINE_EXPECT(current_ != nullptr, "the running command is known only while a row runs")) return none;
+  return *current_;
+}
+
+void ScenarioContext::Fail(const std::string& message) {
+  ENGINE_EXPECT(current_ != nullptr, "a row reports only while it runs");
+  reporter_.Fail(current_ != nullptr ? current_->line : 0, message);
+}
+
 void ScenarioContext::Start(int line) {
   logMark = Log::NextSeq();
   eventMark = 0;

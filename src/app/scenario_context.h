@@ -70,10 +70,11 @@ class ScenarioContext {
   const Script& script() const { return script_; }
 
   // The command that runs now; results are reported at its line.
-  const Command& command() const { return *current_; }
+  const Command& command() const;
   void SetCommand(const Command& c) { current_ = &c; }
+  void ClearCommand() { current_ = nullptr; }
   void Pass() { reporter_.Pass(); }
-  void Fail(const std::string& message) { reporter_.Fail(current_->line, message); }
+  void Fail(const std::string& message);
 
   // A new game process: statics reset, the start-up scene loads; failures reported at `line`.
   void Start(int line);
@@ -123,7 +124,7 @@ class ScenarioContext {
   SessionConfig& config_;
   Reporter& reporter_;
   std::unique_ptr<Game> game_;
-  const Command* current_ = nullptr;
+  const Command* current_ = nullptr;  // set only while that command runs
   std::optional<StopKind> stop_;
   std::map<std::string, std::regex> regexes_;
   std::map<std::type_index, std::any> state_;

@@ -48,14 +48,7 @@ class PipeReporter : public Reporter {
   }
 
  private:
-  void Send(const std::string& s) {
-    size_t done = 0;
-    while (done < s.size()) {
-      ssize_t n = write(fd_, s.data() + done, s.size() - done);
-      if (n <= 0) return;
-      done += static_cast<size_t>(n);
-    }
-  }
+  void Send(const std::string& s) { WriteAll(fd_, s); }
   int fd_;
   std::string file_;
 };
@@ -136,31 +129,13 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   SharedProgress progress;
   for (;;) {
     progress.Reset();
-    int fds[2];
-    if (pipe(fds) != 0) {
-      result.failures.push_back(file + ": cannot create a pipe");
-      break;
-    }
-    std::fflush(stdout);
-    pid_t pid = fork();
-    if (pid < 0) {
+    ChildProcess child;
+    if (!RunChildProcess([&](int fd) { RunChild(script, config, next, startFirst, fd, options.verbose, progress.get()); }, child)) {
       result.failures.push_back(file + ": cannot start a game process");
-      close(fds[0]);
-      close(fds[1]);
       break;
     }
-    if (pid == 0) {
-      close(fds[0]);
-      RunChild(script, config, next, startFirst, fds[1], options.verbose, progress.get());
-    }
-    close(fds[1]);
-    std::string received;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    const std::string& received = child.received;
+    int status = child.status;
 
     long stopAt = -1;
     int stopKind = 0;
@@ -277,6 +252,40 @@ void WriteJUnit(const std::string& path, const std::vector<FileResult>& results)
 }
 
 }  // namespace
+
+void WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool RunChildProcess(const std::function<void(int fd)>& body, ChildProcess& result) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  if (pid == 0) {
+    close(fds[0]);
+    body(fds[1]);
+    _exit(0);
+  }
+  close(fds[1]);
+  result.received.clear();
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buffer, sizeof buffer)) > 0) result.received.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  waitpid(pid, &result.status, 0);
+  return true;
+}
 
 int RunScenarios(const ScenarioOptions& options) {
   std::vector<FileResult> results;

@@ -20,21 +20,26 @@ std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atom
     context_.Start(commands[from - 1].line);
   }
   for (size_t i = from; i < commands.size(); ++i) {
-    const Command& c = commands[i];
     note(i);
-    if (!ENGINE_EXPECT(c.row != nullptr, "scenario commands come from ParseScript, which gives each its row")) continue;
-    context_.SetCommand(c);
-    if (c.row->needs == Needs::Game && !context_.running()) {
-      context_.Fail("the game is not running: start it first");
-      continue;
-    }
-    c.row->run(context_, c);
-    if (auto stop = context_.stopRequested()) {
-      context_.ClearStop();
-      return {i, *stop};
-    }
+    StopKind stop = StopKind::End;
+    if (!Perform(commands[i], stop)) return {i, stop};
   }
   return {commands.size(), StopKind::End};
+}
+
+bool Session::Perform(const Command& c, StopKind& stop) {
+  if (!ENGINE_EXPECT(c.row != nullptr, "scenario commands come from ParseScript or ParseCommand, which give each its row"))
+    return true;
+  context_.SetCommand(c);
+  if (c.row->needs == Needs::Game && !context_.running()) context_.Fail("the game is not running: start it first");
+  else c.row->run(context_, c);
+  context_.ClearCommand();
+  if (auto requested = context_.stopRequested()) {
+    context_.ClearStop();
+    stop = *requested;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace app

@@ -20,6 +20,12 @@ class Session {
   // outlives a crash of this process).
   std::pair<size_t, StopKind> Run(size_t from, bool startFirst, std::atomic<long>* progress = nullptr);
 
+  // One command against this process, as the explorer plays it; false when the command ends the
+  // process (a restart or a crash), with `stop` telling which.
+  bool Perform(const Command& c, StopKind& stop);
+  // The running game, or null.
+  Game* game() { return context_.running() ? &context_.game() : nullptr; }
+
   // Unscaled game time of the running process, 0 when none runs.
   double simulatedSeconds();
 

@@ -10,6 +10,8 @@ void BusSelection::Awake() {
   mediationHandler = FindAdInterface(world());
 }
 
+void BusSelection::OnEnable() { menus::SetText(totalcash, std::to_string(progress::ReadCash())); }
+
 void BusSelection::Start() { progress::Write(progress::UnlockBusKey(0), 1); }
 
 int BusSelection::PriceOf(int bus) const {
@@ -92,6 +94,13 @@ void BusSelection::RewardedVideo_Ad() {
 }
 
 void BusSelection::GetReward_busselection() {
-  progress::Write(progress::kCash, progress::ReadCash() + PriceOf(currentBus));
+  // The reward is the bus on display, free: the price is credited and bought back, so the balance
+  // ends where it was. A balance too high to hold the whole credit ends there too.
+  const int balance = progress::ReadCash();
+  progress::AddSaturating(progress::kCash, PriceOf(currentBus));
   BuyCurrent_Bus();
+  if (progress::ReadCash() != balance && progress::Read(progress::UnlockBusKey(currentBus)) == 1) {
+    progress::Write(progress::kCash, balance);
+    menus::SetText(totalcash, std::to_string(balance));
+  }
 }

@@ -23,6 +23,8 @@ class BusSelection : public engine::Component {
   static constexpr double kParentPanelDelaySeconds = 2;
 
   void Awake() override;
+  // Each time the showroom opens: the cash label shows the stored balance.
+  void OnEnable() override;
   void Start() override;
   void Nextbus();
   void Prebus();

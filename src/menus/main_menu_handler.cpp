@@ -11,6 +11,8 @@ void MainMenuHandler::Awake() {
   mediationHandler = FindAdInterface(world());
 }
 
+void MainMenuHandler::OnEnable() { menus::SetText(totalcash, std::to_string(progress::ReadCash())); }
+
 void MainMenuHandler::Start() {
   menus::SetText(totalcash, std::to_string(progress::ReadCash()));
   applyauto_graphics();

@@ -17,6 +17,9 @@ class MainMenuHandler : public engine::Component {
   engine::Handle<engine::GameObject> LowQuality, MediumQuality, HighQuality;
 
   void Awake() override;
+  // Each time the main menu comes back into view (from the showroom, say): the cash label shows
+  // the stored balance, which a purchase may have changed.
+  void OnEnable() override;
   void Start() override;
   void PlayButton();
   void RateUs();

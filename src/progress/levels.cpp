@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "counts.h"
 #include "keys.h"
 
 namespace progress {
@@ -26,17 +27,10 @@ int ReadCounter(int mode) {
   return held;
 }
 
-int ReadCash() {
-  int stored = Read(kCash);
-  if (stored >= 0) return stored;
-  engine::Log::Error("Preference \"cash\" holds " + std::to_string(stored) + ", below 0; reading it as 0");
-  return 0;
-}
-
 bool UnlockByPlay(int level, int mode) {
   std::string_view key = CounterKey(mode);
   if (key.empty()) return false;
-  int counter = Read(key);
+  int counter = ReadCounter(mode);
   if (level > kLastLevel - 1 || level != counter) return false;
   Write(key, counter + 1);
   return true;
@@ -52,15 +46,14 @@ bool UnlockNextByReward(int mode) {
 }
 
 int PayOutLevel() {
-  int payout = Read(kCheckpointReward) + kPayoutPerLevel;
-  Write(kCash, Read(kCash) + payout);
+  int payout = SaturatingSum(ReadCount(kCheckpointReward), kPayoutPerLevel);
+  AddSaturating(kCash, payout);
   Write(kCheckpointReward, 0);
   return payout;
 }
 
 bool AddEverythingReward() {
-  int count = Read(kEverthingReward) + 1;
-  Write(kEverthingReward, count);
+  int count = AddSaturating(kEverthingReward, 1);
   if (count != kEverythingRewardTarget) return false;
   Write(kUnlockLevel, kLastLevel);
   Write(kUnlockLevel1, kLastLevel);

@@ -23,17 +23,13 @@ std::string_view CounterKey(int mode);
 // other mode reads 0.
 int ReadCounter(int mode);
 
-// The cash balance, never below 0: a negative stored balance (only possible when the store was
-// altered from outside) is logged on the error channel and read as 0.
-int ReadCash();
-
 // At level completion: raises the mode's counter when `level` is the newest open level and not
-// the last. Returns whether it did.
+// the last (the counter read as ReadCounter does). Returns whether it did.
 bool UnlockByPlay(int level, int mode);
 // The rewarded unlock of the next level of a mode; only while its counter is at most 8.
 bool UnlockNextByReward(int mode);
-// At level completion: pays "checkpointreward" + 500 into "cash" and clears the checkpoint cash.
-// Returns the payout.
+// At level completion: pays "checkpointreward" + 500 into "cash" (both saturating) and clears the
+// checkpoint cash. Returns the payout.
 int PayOutLevel();
 // Adds one watched video towards unlock-everything; when the count reaches exactly 12, opens every
 // level and bus and removes ads. Returns whether this reward unlocked everything.

@@ -122,4 +122,34 @@ TEST_F(SceneFileTest, ABrokenFileNamesFileObjectAndFieldAndLeavesNothing) {
   }
 }
 
+// Worlds sharing a catalog parse a scene file once; a cleared cache reads it again, and a
+// document already handed out stays valid for its holder.
+TEST(SceneCatalogTest, ParsesEachFileOnceUntilCleared) {
+  RegisterTestTypes();
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "first", "objects": [{"name": "a"}]})"});
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  auto loadedName = [&] {
+    engine::World world(catalog);
+    world.LoadAssetFolder(assets.root());
+    world.LoadScene(0);
+    world.Frame(0.001);
+    return world.activeScene().name;
+  };
+  EXPECT_EQ(loadedName(), "first");
+  std::string error;
+  std::shared_ptr<const engine::Json> held = catalog->SceneDocument(0, error);
+  ASSERT_NE(held, nullptr) << error;
+  EXPECT_EQ(catalog->cachedDocuments(), 1u);
+
+  assets.Scenes({R"({"name": "second", "objects": [{"name": "a"}]})"});
+  EXPECT_EQ(loadedName(), "first") << "the parsed document is kept";
+  catalog->ClearCache();
+  EXPECT_EQ(catalog->cachedDocuments(), 0u);
+  EXPECT_EQ(loadedName(), "second");
+  EXPECT_EQ(catalog->IndexOf("second"), 0);
+  EXPECT_EQ(catalog->IndexOf("first"), -1);
+  EXPECT_EQ(held->value("name", ""), "first");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 #include "app/game.h"
 #include "menus/menus.h"
@@ -128,6 +129,39 @@ TEST_F(ProgressTest, UnlockingByPlayRaisesOnlyTheNewestOpenLevelBelowTheLast) {
     progress::UnlockByPlay(c.level, c.mode);
     EXPECT_EQ(store.GetInt(key), c.after) << "level " << c.level << " mode " << c.mode;
   }
+}
+
+TEST_F(ProgressTest, UnlockingByPlayReadsATamperedCounterAsTheMenusDo) {
+  // The menus read 42 as 9 and -3 as 0; the completion rule must agree with what they showed.
+  struct Case {
+    int level, mode, stored, after;
+  } cases[] = {{9, 0, 42, 42}, {8, 0, 42, 42}, {0, 1, -3, 1}, {2, 1, -3, -3}};
+  for (const Case& c : cases) {
+    std::string key = c.mode == 1 ? "unlocklevel1" : "unlocklevel";
+    store.SetInt(key, c.stored);
+    progress::UnlockByPlay(c.level, c.mode);
+    EXPECT_EQ(store.GetInt(key), c.after) << "level " << c.level << " stored " << c.stored;
+  }
+}
+
+TEST_F(ProgressTest, AdditionsToStoredCountsSaturateInsteadOfOverflowing) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int stored, amount, after;
+  } cases[] = {
+      {40, 500, 540}, {kMax - 100, 3000, kMax}, {kMax, 1, kMax}, {-250, 100, 100}, {10, -50, 0}, {kMax, kMax, kMax},
+  };
+  for (const Case& c : cases) {
+    store.SetInt("cash", c.stored);
+    EXPECT_EQ(progress::AddSaturating(progress::kCash, c.amount), c.after) << c.stored << " + " << c.amount;
+    EXPECT_EQ(store.GetInt("cash"), c.after);
+  }
+  // The level payout: checkpoint cash and balance both near the top.
+  store.SetInt("checkpointreward", kMax - 10);
+  store.SetInt("cash", kMax - 1);
+  EXPECT_EQ(progress::PayOutLevel(), kMax);
+  EXPECT_EQ(store.GetInt("cash"), kMax);
+  EXPECT_EQ(store.GetInt("checkpointreward"), 0);
 }
 
 TEST_F(ProgressTest, CheckpointCashIsPaidWithTheNextCompletedLevel) {

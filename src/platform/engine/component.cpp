@@ -7,6 +7,7 @@
 #include "log.h"
 #include "scheduler.h"
 #include "type_registry.h"
+#include "lifecycle.h"
 #include "world.h"
 
 namespace engine {
@@ -19,7 +20,7 @@ World& Component::world() const { return owner_->world(); }
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
-  if (!removed_) world().EnabledChanged(*this);
+  if (!removed_) LifecycleOf(world()).EnabledChanged(*this);
 }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && !removed_ && owner_->activeInHierarchy(); }

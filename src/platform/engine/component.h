@@ -80,7 +80,7 @@ class Component : public std::enable_shared_from_this<Component> {
   size_t RunningRoutines() const { return routines_.size(); }
 
  private:
-  friend class World;
+  friend class Lifecycle;
   friend class GameObject;
   friend class Scheduler;
 

@@ -1,6 +1,7 @@
 #include "game_object.h"
 
 #include "type_registry.h"
+#include "lifecycle.h"
 #include "world.h"
 
 namespace engine {
@@ -54,7 +55,7 @@ GameObject::~GameObject() = default;
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || removed_) return;
   activeSelf_ = active;
-  world_->ActivationChanged(*this);
+  LifecycleOf(*world_).ActivationChanged(*this);
 }
 
 GameObject* GameObject::FindChild(std::string_view name) const {
@@ -67,9 +68,9 @@ void GameObject::SetParent(GameObject* parent) {
   if (parent == parent_ || parent == this || removed_) return;
   for (GameObject* p = parent; p != nullptr; p = p->parent_)
     if (p == this) return;  // would make a cycle
-  world_->Reparent(*this, parent);
+  LifecycleOf(*world_).Reparent(*this, parent);
   transform_.Touch();
-  world_->ActivationChanged(*this);
+  LifecycleOf(*world_).ActivationChanged(*this);
 }
 
 Component* GameObject::GetComponent(const TypeInfo& type) const {
@@ -78,7 +79,7 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
   return nullptr;
 }
 
-Component* GameObject::AddComponent(const TypeInfo& type) { return world_->Attach(*this, type, true); }
+Component* GameObject::AddComponent(const TypeInfo& type) { return LifecycleOf(*world_).Attach(*this, type, true); }
 
 GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path) {
   size_t slash = path.find('/');

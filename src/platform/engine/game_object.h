@@ -117,7 +117,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string Path() const;
 
  private:
-  friend class World;
+  friend class Lifecycle;
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";

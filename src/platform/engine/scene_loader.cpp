@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "field_traits.h"
+#include "lifecycle.h"
 #include "world.h"
 
 namespace engine {
@@ -40,7 +41,7 @@ Vec3 ReadVec3(const Json& v, const std::string& file, GameObject* o, const char*
 
 }  // namespace
 
-void World::CreateTree(const Json& node, GameObject* parent, const std::string& file,
+void Lifecycle::CreateTree(const Json& node, GameObject* parent, const std::string& file,
                        std::vector<GameObject*>& created, std::vector<PendingComponent>& pending) {
   if (!node.is_object() || !node.contains("name") || !node["name"].is_string())
     Fail(file, parent, "every object needs a \"name\"");
@@ -77,7 +78,8 @@ void World::CreateTree(const Json& node, GameObject* parent, const std::string& 
     CreateTree(child, o, file, created, pending);
 }
 
-std::vector<GameObject*> World::Spawn(const Json& doc, const std::string& file, GameObject* parent, int sceneSlot) {
+std::vector<GameObject*> Lifecycle::Spawn(const Json& doc, const std::string& file, GameObject* parent) {
+  const int sceneSlot = SlotFor(parent);
   std::vector<GameObject*> roots;
   std::vector<GameObject*> created;
   std::vector<PendingComponent> pending;
@@ -89,7 +91,7 @@ std::vector<GameObject*> World::Spawn(const Json& doc, const std::string& file, 
       CreateTree(node, parent, file, created, pending);
       roots.push_back(created[first]);
     }
-    FileRefs refs(roots, assets_);
+    FileRefs refs(roots, world_.assets());
     for (const PendingComponent& p : pending) {
       if (p.fields == nullptr) continue;
       for (const auto& [name, value] : p.fields->items()) {
@@ -119,8 +121,8 @@ std::vector<GameObject*> World::Spawn(const Json& doc, const std::string& file, 
     throw;
   }
   for (GameObject* root : roots) SetSceneSlot(*root, sceneSlot);
-  if (onConfigured)
-    for (const PendingComponent& p : pending) onConfigured(*p.component);
+  if (world_.onConfigured)
+    for (const PendingComponent& p : pending) world_.onConfigured(*p.component);
   for (GameObject* root : roots) ActivationChanged(*root);
   return roots;
 }

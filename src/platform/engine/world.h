@@ -1,9 +1,10 @@
 #pragma once
-// World: the scenes and their objects, the lifecycle of components, time, and the frame loop.
-// One World is one run of the game; World::Current() is the running one.
+// World: what game code sees of one run of the game: its scenes and objects, time, the frame
+// loop and the engine's services. World::Current() is the running one. The steps of objects and
+// components are kept by the world's lifecycle (lifecycle.h, internal to the engine); the scene
+// list and the parsed documents by its scene catalog (scene_catalog.h).
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "game_object.h"
 #include "input.h"
 #include "main_thread_queue.h"
+#include "scene_catalog.h"
 #include "scheduler.h"
 #include "type_registry.h"
 
@@ -40,12 +42,17 @@ struct RenderSettings {
   Color ambientLight{0.2f, 0.2f, 0.2f, 1};
 };
 
+class Lifecycle;
+
 class World {
  public:
   static constexpr float kFixedDeltaTime = 0.02f;
-  static constexpr int kKeptScene = -1;
 
+  // A world with a scene catalog of its own.
   World();
+  // A world reading its scenes and templates through `catalog`, which may be shared with other
+  // worlds (the game processes of one run) so that each file is parsed once for all of them.
+  explicit World(std::shared_ptr<SceneCatalog> catalog);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -58,8 +65,9 @@ class World {
   void LoadAssetFolder(const std::filesystem::path& folder);
   const std::filesystem::path& assetFolder() const { return assetFolder_; }
   Assets& assets() { return assets_; }
+  SceneCatalog& catalog() { return *catalog_; }
   void SetBuildScenes(std::vector<std::filesystem::path> files);
-  int sceneCountInBuild() const { return static_cast<int>(buildScenes_.size()); }
+  int sceneCountInBuild() const;
 
   // --- scenes; a load takes effect at the start of the next frame
   void LoadScene(int buildIndex);
@@ -129,61 +137,19 @@ class World {
   // (scenario overrides of configured values hook in here).
   std::function<void(Component&)> onConfigured;
 
-  // --- lifecycle, for GameObject and Component
-  void ActivationChanged(GameObject& object);
-  void EnabledChanged(Component& component);
-  Component* Attach(GameObject& object, const TypeInfo& type, bool runSteps);
-  void Reparent(GameObject& object, GameObject* parent);
-  // Creates objects from a scene or template document; see scene_loader.cpp.
-  std::vector<GameObject*> Spawn(const Json& doc, const std::string& file, GameObject* parent, int sceneSlot);
-
  private:
-  struct PendingComponent {
-    Component* component;
-    const Json* fields;
-    GameObject* object;
-  };
-  void CreateTree(const Json& node, GameObject* parent, const std::string& file, std::vector<GameObject*>& created,
-                  std::vector<PendingComponent>& pending);
-  const Json* ReadFile(const std::filesystem::path& file, std::string& error);
+  friend Lifecycle& LifecycleOf(World& world);
   void ApplySceneLoad();
-  void RunStartPhase();
-  template <void (Component::*Step)()>
-  void RunStep(std::vector<Component*>& list);
-  void MergeAttached();
-  void DestroyPending();
-  void DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed);
-  void MarkRemoved(GameObject& object);
-  void RunEnableSteps(GameObject& object);
-  void Unlink(GameObject& object);
-  // The scene slot of an object and its descendants.
-  void SetSceneSlot(GameObject& object, int slot);
-  void PurgeRemoved();
 
   std::filesystem::path assetFolder_;
   Assets assets_;
-  std::vector<std::filesystem::path> buildScenes_;
+  std::shared_ptr<SceneCatalog> catalog_;
+  // Objects, components and their steps; emptied first when the world goes, so that destroy
+  // steps still find every service of the world.
+  std::unique_ptr<Lifecycle> lifecycle_;
 
   SceneInfo active_;
-  int activeSlot_ = 0;
   int pendingLoad_ = -1;
-  std::vector<std::shared_ptr<GameObject>> sceneRoots_;
-  std::vector<std::shared_ptr<GameObject>> keptRoots_;
-
-  struct FieldDefault {
-    const TypeInfo* type;
-    const FieldInfo* field;
-    Json value;
-  };
-  std::vector<FieldDefault> fieldDefaults_;
-  std::vector<Component*> fixedList_, updateList_, lateList_;
-  std::vector<Component*> attachedDuringPhase_;
-  bool inPhase_ = false;
-  std::vector<Component*> startQueue_;
-  std::vector<GameObject*> pendingDestroy_;
-  std::vector<Component*> pendingDestroyComponents_;
-  bool purgeNeeded_ = false;
-  uint64_t nextCreationSeq_ = 0;
 
   double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
   float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;

@@ -1,5 +1,7 @@
 #include "physics_world.h"
 
+#include "bullet_access.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -84,6 +86,7 @@ struct PhysicsWorld::Impl {
   std::map<const Rigidbody*, BodyEntry*> bodyByKey;  // registered bodies only
   bool dirty = true;
   uint64_t nextId = 1;
+  uint64_t generation = 0;  // rebuilds so far
 
   using Pair = std::pair<uint64_t, uint64_t>;
   std::vector<Pair> contacts;  // in contact after the last step, sorted
@@ -118,6 +121,7 @@ struct PhysicsWorld::Impl {
   // Builds the Bullet side anew from what is registered. Registrations are rare (objects coming
   // and going), so one rebuild keeps every mapping simple; velocities carry over.
   void Rebuild() {
+    ++generation;
     SaveVelocities();
     Clear();
     std::erase_if(colliders, [](const Registered<Collider>& r) { return !r.handle; });
@@ -467,5 +471,21 @@ void PhysicsWorld::SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angul
   if (angular) it->second->body->setAngularVelocity(Bt(v));
   else it->second->body->setLinearVelocity(Bt(v));
 }
+
+// --- for packages built on Bullet ------------------------------------------------------------
+
+btDiscreteDynamicsWorld& BulletAccess::World(PhysicsWorld& physics) {
+  physics.impl_->Prepare();
+  return physics.impl_->world;
+}
+
+btRigidBody* BulletAccess::Body(PhysicsWorld& physics, const Rigidbody& body) {
+  auto it = physics.impl_->bodyByKey.find(&body);
+  return it == physics.impl_->bodyByKey.end() ? nullptr : it->second->body.get();
+}
+
+uint64_t BulletAccess::Generation(const PhysicsWorld& physics) { return physics.impl_->generation; }
+
+bool BulletAccess::IsTrigger(const btCollisionObject& object) { return !object.hasContactResponse(); }
 
 }  // namespace physics

@@ -44,6 +44,7 @@ class PhysicsWorld : public engine::PhysicsHook {
   void SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angular);
 
  private:
+  friend struct BulletAccess;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

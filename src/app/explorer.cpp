@@ -1,0 +1,599 @@
+// The explorer's supervisor and its game processes. The supervisor forks one game process after
+// another (a kill ends one, the next launches on the same data folder); each process plays
+// actions, checks the rules after every frame and reports over a pipe, one line each:
+//   A <index> <command>   an action it played (or, when replaying, could not play: S <index>)
+//   C <cash>              the balance it last saw, for the next process to start from
+//   K <index> <seconds>   it is about to be killed after that action (game seconds played)
+//   Q <index> <seconds>   the app quit after that action; the next process launches it again
+//   F <rule>\t<message>   a rule broke; the process ends
+//   E <seconds>           it played its share to the end (game seconds played)
+#include "explorer.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <random>
+#include <regex>
+#include <sstream>
+
+#include "ads_sdk/full_screen_ad.h"
+#include "engine/check.h"
+#include "progress/progress.h"
+#include "scenario_runner.h"
+#include "scenario_session.h"
+#include "scenario_table.h"
+
+namespace app {
+
+namespace {
+
+using engine::GameObject;
+using engine::Log;
+using engine::LogChannel;
+
+// The rule an action list breaks, and how.
+struct Broken {
+  std::string rule;  // "crash", "error", "cash", "counter", "reward", "stacked", "timescale", "start"
+  std::string message;
+  size_t afterAction = 0;  // the number of actions played when it broke
+};
+
+// Error lines the game writes on purpose in ordinary play, with what must be true for one to be
+// expected: the documented late app-open show, and a load failing while the device is offline.
+struct ExpectedError {
+  std::regex line;
+  bool onlyNearOffline;  // expected only while offline, or within a few seconds of it
+};
+
+const std::vector<ExpectedError>& ExpectedErrors() {
+  static const std::vector<ExpectedError> expected{
+      {std::regex("App open ad is not ready yet\\."), false},
+      {std::regex(".*failed to load an ad with error : .*"), true},
+  };
+  return expected;
+}
+
+// How long after the network comes back a load sent while offline may still report its failure.
+constexpr double kOfflineEcho = 5.0;
+// How long a finished rewarded video's payout may take to arrive (the dispatcher runs it at the
+// next frame; a few frames of slack).
+constexpr double kRewardDelay = 0.5;
+// An ad's time on screen is seen to the frame: this much either way is the same moment.
+constexpr double kFrameSlack = 0.1;
+
+// Waits a player makes between actions, in seconds; a full-screen ad is left to play longer.
+constexpr double kShortWaits[] = {0.05, 0.2, 0.5, 1, 3};
+constexpr double kLongWaits[] = {1, 4, 11};
+
+// An action as a scenario command, read against the scenario table.
+Command MakeCommand(const std::string& text) {
+  Command c;
+  std::vector<Token> tokens;
+  std::string error = Tokenize(text, tokens);
+  c.source = text;
+  if (error.empty() && !tokens.empty()) error = ParseCommand(Table::Get(), tokens, c);
+  ENGINE_EXPECT(error.empty() && !tokens.empty(), ("the explorer's actions are scenario commands: " + text + ": " + error).c_str());
+  return c;
+}
+
+// Reporter for the actions: a failed command is an action that could not be played then.
+class ActionReporter : public Reporter {
+ public:
+  void Pass() override {}
+  void Fail(int, const std::string& message) override {
+    failed = true;
+    last = message;
+  }
+  bool failed = false;
+  std::string last;
+};
+
+// What one game process is asked to do.
+struct ProcessPlan {
+  const std::vector<std::string>* replay = nullptr;  // actions to play in order, or null to explore
+  size_t from = 0;            // first action of this process (replay), or its number (explore)
+  bool launch = true;         // begin with a start
+  double secondsLeft = 0;     // exploring: game time still to play
+  uint32_t seed = 1;
+  int processNumber = 0;
+  std::optional<int> cash;    // the balance the previous process last saw
+};
+
+// The player's choices in each process follow from the run's seed and the process's number.
+uint32_t ChoiceSeed(uint32_t seed, int process) {
+  std::seed_seq sequence{seed, static_cast<uint32_t>(process)};
+  uint32_t out = 0;
+  sequence.generate(&out, &out + 1);
+  return out;
+}
+
+class GameProcess {
+ public:
+  GameProcess(const ProcessPlan& plan, SessionConfig& config, int fd, bool verbose)
+      : plan_(plan), config_(config), fd_(fd), session_(std::make_unique<Session>(script_, config, reporter_)),
+        random_(ChoiceSeed(plan.seed, plan.processNumber)) {
+    Log::SetConsole(verbose);
+    verbose_ = verbose;
+    lastCash_ = plan.cash;
+    offline_ = config.game.offline;
+    if (offline_) lastOffline_ = 0;
+  }
+
+  [[noreturn]] void Run() {
+    if (plan_.launch) {
+      Play(SIZE_MAX, "start");
+      if (game() == nullptr) Break("start", "the game cannot start: " + reporter_.last);
+    }
+    if (plan_.replay != nullptr) {
+      for (size_t i = plan_.from; i < plan_.replay->size(); ++i) {
+        const std::string& action = (*plan_.replay)[i];
+        if (!Playable(action)) {
+          Send("S " + std::to_string(i) + "\n");
+          continue;
+        }
+        Play(i, action);
+      }
+      End();
+    }
+    size_t index = plan_.from;
+    while (played_ < plan_.secondsLeft) {
+      std::string action = Choose();
+      Send("A " + std::to_string(index) + " " + action + "\n");
+      Play(index, action);
+      ++index;
+      if (action.rfind("wait", 0) != 0) {
+        std::string pause = Wait(kShortWaits);
+        Send("A " + std::to_string(index) + " " + pause + "\n");
+        Play(index, pause);
+        ++index;
+      }
+    }
+    End();
+  }
+
+ private:
+  Game* game() const { return session_->game(); }
+
+  void Send(const std::string& line) { WriteAll(fd_, line); }
+
+  [[noreturn]] void End() {
+    Send("E " + std::to_string(played_) + "\n");
+    std::fflush(stdout);
+    _exit(0);
+  }
+
+  [[noreturn]] void Break(const std::string& rule, const std::string& message) {
+    std::string flat = message;
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    Send("F " + rule + "\t" + flat + "\n");
+    std::fflush(stdout);
+    _exit(0);
+  }
+
+  // --- choosing, as a player would at this moment
+
+  template <size_t N>
+  std::string Wait(const double (&choices)[N]) {
+    std::ostringstream text;
+    text << "wait " << choices[std::uniform_int_distribution<size_t>(0, N - 1)(random_)];
+    return text.str();
+  }
+
+  std::string Choose() {
+    if (game() == nullptr || game()->world().application().quitRequested()) return "restart";
+    std::uniform_int_distribution<int> percent(0, 99);
+    int roll = percent(random_);
+    if (background_) return roll < 70 ? "app foreground" : roll < 96 ? Wait(kShortWaits) : "crash";
+    if (game()->adNetwork().OnScreen() != nullptr) {
+      // A full-screen ad covers the game: close it, let it play, leave the app, or lose the app.
+      if (roll < 30) return "ad close";
+      if (roll < 85) return Wait(kLongWaits);
+      if (roll < 97) return "app background";
+      return "crash";
+    }
+    std::vector<std::string> buttons = TappableButtons();
+    if (roll < 62 && !buttons.empty())
+      return "tap " + buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)];
+    if (roll < 78) return Wait(kShortWaits);
+    if (roll < 86) return offline_ ? "network online" : "network offline";
+    if (roll < 93) return "app background";
+    if (roll < 98) return "push message player-" + std::to_string(percent(random_));
+    return "crash";
+  }
+
+  // References to every button a player can tap now, as the scenario's `tap` resolves them.
+  std::vector<std::string> TappableButtons() const {
+    std::vector<std::string> refs;
+    engine::World& world = game()->world();
+    world.ForEachObject([&](GameObject& o) {
+      auto* b = o.GetComponent<engine::Button>();
+      if (b == nullptr || !b->CanPress()) return;
+      std::string path = o.Path();
+      // A name of digits alone would read as a child index.
+      std::string part;
+      std::istringstream parts(path);
+      while (std::getline(parts, part, '/'))
+        if (!part.empty() && part.find_first_not_of("0123456789") == std::string::npos) return;
+      if (world.FindObject(path) == &o) refs.push_back(path);
+    });
+    return refs;
+  }
+
+  // Whether a replayed action makes sense in the state the shorter list left the game in.
+  bool Playable(const std::string& action) const {
+    if (action == "restart") return true;
+    if (game() == nullptr) return false;
+    if (action == "app foreground") return background_;
+    if (action == "app background") return !background_;
+    if (action.rfind("tap ", 0) == 0 || action.rfind("network", 0) == 0 || action.rfind("push", 0) == 0)
+      return !background_ && game()->adNetwork().OnScreen() == nullptr;
+    return true;
+  }
+
+  // --- playing
+
+  void Play(size_t index, const std::string& action) {
+    if (verbose_) std::printf("explore> %s\n", action.c_str());
+    Command c = MakeCommand(action);
+    if (c.name == "wait") {
+      double seconds = c.operands.at(0).number;
+      uint64_t frames = Game::FramesFor(seconds, config_.game.frameSeconds);
+      for (uint64_t i = 0; i < frames && game() != nullptr; ++i) {
+        game()->Frame();
+        played_ += config_.game.frameSeconds;
+        Check(index);
+      }
+      return;
+    }
+    if (c.name == "crash") {
+      Report();
+      Send("K " + std::to_string(index) + " " + std::to_string(played_) + "\n");
+      std::fflush(stdout);
+      kill(getpid(), SIGKILL);
+    }
+    if (c.name == "restart") {
+      // The app quits (its game closes as a quit app's does); the next process launches it.
+      Report();
+      session_.reset();
+      Send("Q " + std::to_string(index) + " " + std::to_string(played_) + "\n");
+      std::fflush(stdout);
+      _exit(0);
+    }
+    reporter_.failed = false;
+    StopKind stop = StopKind::End;
+    session_->Perform(c, stop);
+    if (reporter_.failed) return;
+    if (action == "ad close") ClosingEarly();
+    if (action == "app background") background_ = true;
+    if (action == "app foreground") background_ = false;
+    if (c.name == "network") {
+      offline_ = action == "network offline";
+      lastOffline_ = game() ? game()->world().unscaledTime() : 0;
+    }
+    if (game() != nullptr) Check(index);
+  }
+
+  void Report() {
+    if (lastCash_) Send("C " + std::to_string(*lastCash_) + "\n");
+  }
+
+  // --- the rules, after every frame and every action
+
+  void Check(size_t index) {
+    engine::World& world = game()->world();
+    double now = world.unscaledTime();
+    if (offline_) lastOffline_ = now;
+
+    for (const engine::LogLine& line : Log::Since(logMark_)) {
+      if (line.channel == LogChannel::Info) {
+        if (line.text == "Reward Gave") ++rewardsPaid_;
+        continue;
+      }
+      bool expected = false;
+      for (const ExpectedError& e : ExpectedErrors())
+        if (std::regex_match(line.text, e.line) && (!e.onlyNearOffline || now - lastOffline_ <= kOfflineEcho))
+          expected = true;
+      if (!expected) Break("error", "an error line nothing caused on purpose: \"" + line.text + "\"");
+    }
+    logMark_ = Log::NextSeq();
+
+    prefs::PrefStore& store = game()->store();
+    int cash = store.GetInt(progress::kCash);
+    int owned = 0;
+    for (int bus = 0; bus < progress::kBusCount; ++bus) owned += store.GetInt(progress::UnlockBusKey(bus)) == 1 ? 1 : 0;
+    if (cash < 0) Break("cash", "\"cash\" is " + std::to_string(cash));
+    if (lastCash_ && cash < *lastCash_ && !(lastOwned_ && owned > *lastOwned_))
+      Break("cash", "\"cash\" fell from " + std::to_string(*lastCash_) + " to " + std::to_string(cash) +
+                        " with no bus bought");
+    if (lastCash_ != cash) {
+      lastCash_ = cash;
+      Report();
+    }
+    lastOwned_ = owned;
+    for (std::string_view key : {progress::kUnlockLevel, progress::kUnlockLevel1}) {
+      int counter = store.GetInt(key);
+      if (counter < 0 || counter > progress::kLastLevel)
+        Break("counter", "\"" + std::string(key) + "\" is " + std::to_string(counter) + ", outside 0 to 9");
+    }
+
+    CheckFullScreenAds(now);
+
+    if (world.timeScale() != 1.0f && !PauseShowing(world))
+      Break("timescale", "the time scale is " + std::to_string(world.timeScale()) + " with no pause panel showing");
+    (void)index;
+  }
+
+  // One full-screen ad at a time, and each rewarded video that plays to its end pays once. An ad
+  // plays for its dwell from the moment it shows, unless the player closes it early, even when
+  // something covers it.
+  void CheckFullScreenAds(double now) {
+    ads_sdk::AdNetwork& network = game()->adNetwork();
+    std::shared_ptr<ads_sdk::FullScreenAd> onScreen = network.OnScreen();
+    if (onScreen != lastOnScreen_) {
+      if (onScreen && lastOnScreen_) {
+        for (const ShownAd& below : shown_)
+          if (below.ad == lastOnScreen_ && !below.closedEarly && now < below.shownAt + below.dwell - kFrameSlack)
+            Break("stacked", "the full-screen ad of " + onScreen->unitId() + " opened over the one of " +
+                                 lastOnScreen_->unitId() + ", still on screen");
+      }
+      if (onScreen) {
+        shown_.push_back({onScreen, now, network.DwellOf(onScreen->format()), false,
+                          onScreen->format() == ads_sdk::FullScreenFormat::Rewarded});
+      }
+      lastOnScreen_ = onScreen;
+    }
+    long completed = 0, surelyPaid = 0;
+    for (const ShownAd& a : shown_) {
+      if (!a.rewarded || a.closedEarly) continue;
+      if (now >= a.shownAt + a.dwell - kFrameSlack) ++completed;
+      if (now >= a.shownAt + a.dwell + kRewardDelay) ++surelyPaid;
+    }
+    if (rewardsPaid_ > completed)
+      Break("reward", std::to_string(rewardsPaid_) + " rewards paid for " + std::to_string(completed) +
+                          " rewarded videos played to the end");
+    if (rewardsPaid_ < surelyPaid)
+      Break("reward", "a rewarded video played to its end and paid nothing (" + std::to_string(rewardsPaid_) + " paid for " +
+                          std::to_string(surelyPaid) + ")");
+  }
+
+  // The player closes the ad on top early.
+  void ClosingEarly() {
+    std::shared_ptr<ads_sdk::FullScreenAd> top = game()->adNetwork().OnScreen();
+    for (ShownAd& a : shown_)
+      if (a.ad == top) a.closedEarly = true;
+  }
+
+  // A pause panel shows: the object of a configured field named "PausePanel" is active.
+  static bool PauseShowing(engine::World& world) {
+    bool showing = false;
+    world.ForEachObject([&](GameObject& o) {
+      for (const auto& c : o.components())
+        for (const auto& f : c->Type().fields)
+          if (f.name == "PausePanel" && f.ops->object != nullptr)
+            if (GameObject* panel = f.ops->object(f.slot(c.get())); panel != nullptr && panel->activeInHierarchy())
+              showing = true;
+    });
+    return showing;
+  }
+
+  const ProcessPlan& plan_;
+  SessionConfig& config_;
+  int fd_;
+  Script script_;
+  ActionReporter reporter_;
+  std::unique_ptr<Session> session_;
+  std::mt19937 random_;
+  bool verbose_ = false;
+  double played_ = 0;
+  uint64_t logMark_ = 0;
+  bool background_ = false;
+  bool offline_ = false;
+  double lastOffline_ = -1e9;
+  std::optional<int> lastCash_;
+  std::optional<int> lastOwned_;
+  struct ShownAd {
+    std::shared_ptr<ads_sdk::FullScreenAd> ad;
+    double shownAt;
+    double dwell;
+    bool closedEarly;
+    bool rewarded;
+  };
+  std::vector<ShownAd> shown_;
+  std::shared_ptr<ads_sdk::FullScreenAd> lastOnScreen_;
+  long rewardsPaid_ = 0;
+};
+
+std::filesystem::path FreshDataDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-explore-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return {};
+  return pattern;
+}
+
+// One run from a fresh install: exploring (`replay` null) or playing the given actions.
+struct RunResult {
+  std::vector<std::string> actions;  // what was played, in order (exploring)
+  std::optional<Broken> broken;
+  double seconds = 0;
+  int processes = 0;
+};
+
+RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<std::string>* replay) {
+  RunResult result;
+  SessionConfig config;
+  config.game = options.game;
+  config.game.seed = options.seed;
+  config.game.dataDir = FreshDataDir();
+  if (config.game.dataDir.empty()) {
+    result.broken = Broken{"start", "cannot create a data directory", 0};
+    return result;
+  }
+  RegisterAllTypes();
+  ProcessPlan plan;
+  plan.replay = replay;
+  plan.seed = options.seed;
+  size_t next = 0;
+  for (;;) {
+    plan.from = next;
+    plan.processNumber = result.processes++;
+    plan.secondsLeft = options.seconds - result.seconds;
+    ChildProcess child;
+    bool started = RunChildProcess(
+        [&](int fd) {
+          GameProcess process(plan, config, fd, options.verbose);
+          process.Run();
+        },
+        child);
+    if (!started) {
+      result.broken = Broken{"start", "cannot start a game process", next};
+      break;
+    }
+    std::istringstream lines(child.received);
+    std::string line;
+    std::optional<size_t> killedAfter, quitAfter;
+    bool ended = false;
+    size_t last = next;
+    while (std::getline(lines, line)) {
+      if (line.size() < 2) continue;
+      std::string rest = line.substr(2);
+      if (line[0] == 'A') {
+        size_t space = rest.find(' ');
+        result.actions.push_back(rest.substr(space + 1));
+        last = std::stoul(rest.substr(0, space)) + 1;
+      } else if (line[0] == 'S') {
+        last = std::stoul(rest) + 1;
+      } else if (line[0] == 'C') {
+        plan.cash = std::stoi(rest);
+      } else if (line[0] == 'K' || line[0] == 'Q') {
+        std::istringstream k(rest);
+        size_t index = 0;
+        double seconds = 0;
+        k >> index >> seconds;
+        (line[0] == 'K' ? killedAfter : quitAfter) = index;
+        result.seconds += seconds;
+      } else if (line[0] == 'F') {
+        size_t tab = rest.find('\t');
+        result.broken = Broken{rest.substr(0, tab), rest.substr(tab + 1), last};
+      } else if (line[0] == 'E') {
+        result.seconds += std::stod(rest);
+        ended = true;
+      }
+    }
+    if (result.broken) break;
+    if (killedAfter) {
+      if (!WIFSIGNALED(child.status) || WTERMSIG(child.status) != SIGKILL) {
+        result.broken = Broken{"crash", "the game process did not die of the kill it was given", *killedAfter + 1};
+        break;
+      }
+      next = *killedAfter + 1;
+      continue;
+    }
+    if (quitAfter && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0) {
+      next = *quitAfter + 1;
+      continue;
+    }
+    if (!ended || !WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0) {
+      std::string why = WIFSIGNALED(child.status) ? "was killed by signal " + std::to_string(WTERMSIG(child.status))
+                                                  : "exited with status " + std::to_string(WEXITSTATUS(child.status));
+      result.broken = Broken{"crash", "the game process " + why, last};
+    }
+    break;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(config.game.dataDir, ec);
+  return result;
+}
+
+bool SameBreak(const Broken& a, const Broken& b) {
+  if (a.rule != b.rule) return false;
+  // An error line or a crash is the same failure only with the same text.
+  return (a.rule != "error" && a.rule != "crash") || a.message == b.message;
+}
+
+// Delta debugging: the shortest list found (within a budget of replays) that breaks the same rule.
+std::vector<std::string> Shrink(const ExploreOptions& options, std::vector<std::string> actions, const Broken& target,
+                                int& replays) {
+  constexpr int kMaxReplays = 400;
+  auto fails = [&](const std::vector<std::string>& candidate) {
+    ++replays;
+    RunResult r = RunFromFreshInstall(options, &candidate);
+    return r.broken && SameBreak(*r.broken, target);
+  };
+  size_t granularity = 2;
+  while (actions.size() >= 2 && replays < kMaxReplays) {
+    size_t chunk = (actions.size() + granularity - 1) / granularity;
+    bool reduced = false;
+    for (size_t start = 0; start < actions.size() && replays < kMaxReplays; start += chunk) {
+      std::vector<std::string> complement(actions.begin(), actions.begin() + static_cast<long>(start));
+      complement.insert(complement.end(), actions.begin() + static_cast<long>(std::min(actions.size(), start + chunk)),
+                        actions.end());
+      if (fails(complement)) {
+        actions = std::move(complement);
+        granularity = std::max<size_t>(granularity - 1, 2);
+        reduced = true;
+        break;
+      }
+    }
+    if (!reduced) {
+      if (granularity >= actions.size()) break;
+      granularity = std::min(actions.size(), granularity * 2);
+    }
+  }
+  // And each single action left, last to first.
+  for (size_t i = actions.size(); i-- > 0 && replays < kMaxReplays;) {
+    std::vector<std::string> without = actions;
+    without.erase(without.begin() + static_cast<long>(i));
+    if (fails(without)) actions = std::move(without);
+  }
+  return actions;
+}
+
+}  // namespace
+
+ExploreReport ExploreGame(const ExploreOptions& options) {
+  ExploreReport report;
+  RunResult run = RunFromFreshInstall(options, nullptr);
+  report.seconds = run.seconds;
+  report.processes = run.processes;
+  report.actions = run.actions.size();
+  if (!run.broken) return report;
+  const Broken broken = *run.broken;
+  report.held = false;
+  report.rule = broken.rule;
+  report.message = broken.message;
+  std::vector<std::string> played(run.actions.begin(),
+                                  run.actions.begin() + static_cast<long>(std::min(broken.afterAction, run.actions.size())));
+  report.actions = played.size();
+  report.shortest = Shrink(options, played, broken, report.replays);
+  RunResult check = RunFromFreshInstall(options, &report.shortest);
+  report.reproduced = check.broken && SameBreak(*check.broken, broken);
+  return report;
+}
+
+int Explore(const ExploreOptions& options) {
+  ExploreReport report = ExploreGame(options);
+  if (report.held) {
+    std::printf("explore: seed %u: %zu actions in %.1f s of play over %d processes; every rule held\n", options.seed,
+                report.actions, report.seconds, report.processes);
+    std::fflush(stdout);
+    return 0;
+  }
+  std::printf("explore: seed %u: broken after %zu actions: %s: %s\n", options.seed, report.actions, report.rule.c_str(),
+              report.message.c_str());
+  std::printf("explore: seed %u: the shortest action list found (%zu of %zu actions, %d replays)%s, as a scenario:\n",
+              options.seed, report.shortest.size(), report.actions, report.replays,
+              report.reproduced ? "" : " (it did not break the rule again when replayed)");
+  std::printf("seed %u\n%sstart\n", options.seed, options.game.offline ? "network offline\n" : "");
+  for (const std::string& action : report.shortest) {
+    std::printf("%s\n", action.c_str());
+    if (action == "crash") std::printf("start\n");
+  }
+  std::fflush(stdout);
+  return 1;
+}
+
+}  // namespace app

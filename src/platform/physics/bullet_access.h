@@ -1,0 +1,27 @@
+#pragma once
+// The Bullet side of a physics world, for engine packages built on Bullet themselves (the
+// vehicle package). Not for game code: the pointers are valid only until the physics world
+// rebuilds its Bullet side (a collider or body joining or leaving); `Generation` tells.
+#include <cstdint>
+
+class btDiscreteDynamicsWorld;
+class btRigidBody;
+class btCollisionObject;
+
+namespace physics {
+
+class PhysicsWorld;
+class Rigidbody;
+
+struct BulletAccess {
+  // Brings the Bullet side up to date (registrations, objects moved by code) and returns it.
+  static btDiscreteDynamicsWorld& World(PhysicsWorld& physics);
+  // The Bullet body of `body` after World(), or null while it is not in the world.
+  static btRigidBody* Body(PhysicsWorld& physics, const Rigidbody& body);
+  // Bumped at every rebuild of the Bullet side.
+  static uint64_t Generation(const PhysicsWorld& physics);
+  // Whether a Bullet object is a trigger collider (it never pushes anything).
+  static bool IsTrigger(const btCollisionObject& object);
+};
+
+}  // namespace physics

@@ -1,0 +1,139 @@
+#include "vehicle_camera.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "vehicle.h"
+#include "vehicle_raycaster.h"
+
+const engine::EnumInfo& engine::EnumTraits<vehicle::VehicleCameraView>::Info() {
+  static const EnumInfo info{"VehicleCameraView", {{"Chase", 0}, {"Fixed", 1}, {"Cab", 2}}};
+  return info;
+}
+
+namespace vehicle {
+
+namespace {
+
+constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+// How far in front of a blocking surface the camera stops, towards the bus.
+constexpr float kOcclusionMargin = 0.3f;
+
+// The shortest turn from `from` to `to`, degrees in (-180, 180].
+float AngleDelta(float from, float to) {
+  float d = std::fmod(to - from, 360.0f);
+  if (d > 180) d -= 360;
+  if (d <= -180) d += 360;
+  return d;
+}
+
+// A signed angle in (-180, 180] from an Euler angle in [0, 360).
+float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
+
+engine::Quat LookRotation(const engine::Vec3& direction) {
+  float len = direction.Length();
+  if (len < 1e-6f) return {};
+  engine::Vec3 d = direction * (1.0f / len);
+  float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+  float pitch = std::asin(std::clamp(-d.y, -1.0f, 1.0f)) * kRadToDeg;
+  return engine::Quat::FromEuler({pitch, yaw, 0});
+}
+
+}  // namespace
+
+Vehicle* VehicleCamera::Followed() const {
+  if (engine::GameObject* o = target.Get()) return o->GetComponent<Vehicle>();
+  return ActivePlayerVehicle();
+}
+
+void VehicleCamera::Start() { Snap(); }
+
+void VehicleCamera::SetView(VehicleCameraView v) {
+  VehicleCameraView previous = view;
+  view = v;
+  if (v == VehicleCameraView::Fixed && (previous != VehicleCameraView::Fixed || !placed_))
+    fixedPosition_ = transform().position();
+  ApplyGlass();
+}
+
+void VehicleCamera::CycleView() {
+  switch (view) {
+    case VehicleCameraView::Chase: SetView(VehicleCameraView::Fixed); break;
+    case VehicleCameraView::Fixed: SetView(VehicleCameraView::Cab); break;
+    case VehicleCameraView::Cab: SetView(VehicleCameraView::Chase); break;
+  }
+}
+
+void VehicleCamera::SetRotationLock(char axis, bool locked) {
+  if (axis == 'x') lockX = locked;
+  else if (axis == 'y') lockY = locked;
+  else if (axis == 'z') lockZ = locked;
+}
+
+void VehicleCamera::ApplyGlass() const {
+  std::shared_ptr<engine::Material> glass = glassMaterial ? glassMaterial : world().assets().FindMaterial(kGlassMaterial);
+  if (!glass) return;
+  glass->color = {0, 0, 0, view == VehicleCameraView::Cab ? kCabGlassAlpha : kOutsideGlassAlpha};
+}
+
+void VehicleCamera::Snap() {
+  placed_ = false;
+  LateUpdate();
+}
+
+void VehicleCamera::LateUpdate() {
+  Vehicle* bus = Followed();
+  if (bus == nullptr || !bus->gameObject().activeInHierarchy()) return;
+  engine::Vec3 busPos = bus->InterpolatedPosition();
+  engine::Quat busRot = bus->InterpolatedRotation();
+  engine::Vec3 busEuler = busRot.ToEuler();
+  engine::Vec3 look = busPos + busRot.Rotate({0, lookHeight, 0});
+  float dt = world().deltaTime();
+  float blend = placed_ ? 1.0f - std::exp(-followSharpness * dt) : 1.0f;
+
+  // Chase angles follow the bus on the locked axes and stay level or put on the free ones.
+  float wantPitch = lockX ? Signed(busEuler.x) : 0;
+  float wantYaw = lockY ? busEuler.y : yaw_;
+  float wantRoll = lockZ ? Signed(busEuler.z) : 0;
+  if (!placed_) yaw_ = busEuler.y;
+  pitch_ += AngleDelta(pitch_, wantPitch) * blend;
+  yaw_ += AngleDelta(yaw_, wantYaw) * blend;
+  roll_ += AngleDelta(roll_, wantRoll) * blend;
+
+  engine::Vec3 position = transform().position();
+  engine::Quat rotation = transform().rotation();
+  switch (view) {
+    case VehicleCameraView::Chase: {
+      engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_, roll_});
+      engine::Vec3 wanted = busPos + frame.Rotate({0, height, -distance});
+      position = placed_ ? position + (wanted - position) * blend : wanted;
+      if (occlusion) {
+        auto* body = bus->GetComponent<physics::Rigidbody>();
+        engine::Vec3 hit;
+        if (CastPastTriggers(world(), look, position, body, &hit)) {
+          engine::Vec3 back = look - hit;
+          float len = back.Length();
+          position = len > kOcclusionMargin ? hit + back * (kOcclusionMargin / len) : look;
+        }
+      }
+      engine::Quat facing = LookRotation(look - position);
+      rotation = lockZ ? facing * engine::Quat::FromEuler({0, 0, roll_}) : facing;
+      break;
+    }
+    case VehicleCameraView::Fixed:
+      if (!placed_) fixedPosition_ = position;
+      position = fixedPosition_;
+      rotation = LookRotation(look - position);
+      break;
+    case VehicleCameraView::Cab:
+      position = busPos + busRot.Rotate(cabOffset);
+      rotation = busRot;
+      break;
+  }
+  transform().SetPosition(position);
+  transform().SetRotation(rotation);
+  placed_ = true;
+}
+
+}  // namespace vehicle

@@ -1,0 +1,109 @@
+#pragma once
+// VehicleCamera: the controller on the player's camera. Three views:
+//  - Chase: behind and above the bus, following it smoothly. Each rotation axis of the chase
+//    view can be locked to the bus: a locked axis turns with the bus, a free one stays level
+//    (X: pitch, Z: roll) or keeps its heading (Y). By default only Y is locked.
+//  - Fixed: the camera stays where it was when the view was chosen and keeps the bus in view.
+//  - Cab: in the driver's seat, looking ahead.
+// Every view switch (by code or by the camera button, which cycles chase, fixed, cab) gives
+// the shared glass material "_Color" black with alpha 0.1 in the cab and 0.95 in every other
+// view. With occlusion handling on, whatever solid stands between the bus and the camera pulls
+// the camera in front of it (triggers never do).
+#include <memory>
+
+#include "engine/engine.h"
+
+namespace vehicle {
+
+class Vehicle;
+
+enum class VehicleCameraView { Chase, Fixed, Cab };
+
+class VehicleCamera : public engine::Component {
+ public:
+  static constexpr float kCabGlassAlpha = 0.1f;
+  static constexpr float kOutsideGlassAlpha = 0.95f;
+
+  // The bus followed; empty: the package's active player vehicle.
+  engine::Handle<engine::GameObject> target;
+  VehicleCameraView view = VehicleCameraView::Chase;
+  float distance = 14;         // behind the bus, chase view
+  float height = 5;            // above the bus's origin, chase view
+  float lookHeight = 1.5f;     // the point looked at, above the bus's origin
+  float followSharpness = 6;   // 1/s: how fast the chase camera closes on where it should be
+  engine::Vec3 cabOffset{-0.6f, 2.0f, 4.6f};  // the driver's eye in the bus's frame
+  bool lockX = false;
+  bool lockY = true;
+  bool lockZ = false;
+  bool occlusion = false;
+  // The glass of every bus; empty: the catalog's "BusGlass".
+  std::shared_ptr<engine::Material> glassMaterial;
+
+  void Start() override;
+  void LateUpdate() override;
+
+  void SetView(VehicleCameraView v);
+  // Chase, then fixed, then cab, then chase again.
+  void CycleView();
+  void SetRotationLock(char axis, bool locked);
+  void SetOcclusion(bool on) { occlusion = on; }
+  // Jumps to where the current view wants it, without smoothing.
+  void Snap();
+
+  // Operations for scenes (buttons, animation events) and scenario calls.
+  void ChaseView() { SetView(VehicleCameraView::Chase); }
+  void FixedView() { SetView(VehicleCameraView::Fixed); }
+  void CabView() { SetView(VehicleCameraView::Cab); }
+  void LockX() { SetRotationLock('x', true); }
+  void UnlockX() { SetRotationLock('x', false); }
+  void LockY() { SetRotationLock('y', true); }
+  void UnlockY() { SetRotationLock('y', false); }
+  void LockZ() { SetRotationLock('z', true); }
+  void UnlockZ() { SetRotationLock('z', false); }
+  void OcclusionOn() { SetOcclusion(true); }
+  void OcclusionOff() { SetOcclusion(false); }
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("target", &VehicleCamera::target);
+    t.Field("view", &VehicleCamera::view);
+    t.Field("distance", &VehicleCamera::distance);
+    t.Field("height", &VehicleCamera::height);
+    t.Field("lookHeight", &VehicleCamera::lookHeight);
+    t.Field("followSharpness", &VehicleCamera::followSharpness);
+    t.Field("cabOffset", &VehicleCamera::cabOffset);
+    t.Field("lockX", &VehicleCamera::lockX);
+    t.Field("lockY", &VehicleCamera::lockY);
+    t.Field("lockZ", &VehicleCamera::lockZ);
+    t.Field("occlusion", &VehicleCamera::occlusion);
+    t.Field("glassMaterial", &VehicleCamera::glassMaterial);
+    t.Operation("SetView", &VehicleCamera::SetView);
+    t.Operation("CycleView", &VehicleCamera::CycleView);
+    t.Operation("ChaseView", &VehicleCamera::ChaseView);
+    t.Operation("FixedView", &VehicleCamera::FixedView);
+    t.Operation("CabView", &VehicleCamera::CabView);
+    t.Operation("LockX", &VehicleCamera::LockX);
+    t.Operation("UnlockX", &VehicleCamera::UnlockX);
+    t.Operation("LockY", &VehicleCamera::LockY);
+    t.Operation("UnlockY", &VehicleCamera::UnlockY);
+    t.Operation("LockZ", &VehicleCamera::LockZ);
+    t.Operation("UnlockZ", &VehicleCamera::UnlockZ);
+    t.Operation("OcclusionOn", &VehicleCamera::OcclusionOn);
+    t.Operation("OcclusionOff", &VehicleCamera::OcclusionOff);
+    t.Operation("Snap", &VehicleCamera::Snap);
+  }
+
+ private:
+  Vehicle* Followed() const;
+  void ApplyGlass() const;
+  bool placed_ = false;
+  engine::Vec3 fixedPosition_;
+  float yaw_ = 0, pitch_ = 0, roll_ = 0;  // the chase view's own angles, degrees
+};
+
+}  // namespace vehicle
+
+template <>
+struct engine::EnumTraits<vehicle::VehicleCameraView> {
+  static const EnumInfo& Info();
+};

@@ -1,0 +1,126 @@
+#pragma once
+// The on-screen driving controls. Each control drives the package's active player vehicle.
+//  - VehicleButton: one button of the controls, by its `control`. The pedals, the steer buttons
+//    and the handbrake act while pressed (a pointer holds them down, or code sets `pressed`) and
+//    let their input go back to zero when released. The gear, headlight, indicator and camera
+//    buttons act once per click; the last three play the registered click sound.
+//  - SteeringWheel: dragged to an angle, it steers in proportion; let go, it springs back to the
+//    centre and the steering with it.
+//  - VehicleControls: on the controls' root, shows the steering wheel or the steer buttons as
+//    the package's control type says.
+// The objects of the game's controls are named "ThrottlePedal", "BrakePedal", "SteerLeft",
+// "SteerRight", "SteeringWheel", "Handbrake", "GearUp", "GearDown", "Headlights", "Indicators"
+// and "CameraButton".
+#include <cstdint>
+
+#include "engine/engine.h"
+
+namespace vehicle {
+
+class VehicleCamera;
+
+enum class VehicleControl {
+  Throttle,
+  Brake,
+  SteerLeft,
+  SteerRight,
+  Handbrake,
+  GearUp,
+  GearDown,
+  Headlights,
+  Indicators,
+  CameraView,
+};
+
+class VehicleButton : public engine::Component {
+ public:
+  VehicleControl control = VehicleControl::Throttle;
+  bool pressed = false;
+  // The camera the camera button switches; empty: the scene's VehicleCamera.
+  engine::Handle<VehicleCamera> vehicleCamera;
+
+  void Update() override;
+  void OnDisable() override;
+
+  // Held down (true) or let go (false), by a pointer or by code.
+  void SetPressed(bool down) { pressed = down; }
+  void Hold() { SetPressed(true); }
+  void Release() { SetPressed(false); }
+  // A click: the one-shot action of the gear, headlight, indicator and camera buttons.
+  void Click();
+  // Whether this control acts while held rather than once per click.
+  bool IsHeldControl() const;
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("control", &VehicleButton::control);
+    t.Field("pressed", &VehicleButton::pressed);
+    t.Field("vehicleCamera", &VehicleButton::vehicleCamera);
+    t.Operation("Hold", &VehicleButton::Hold);
+    t.Operation("Release", &VehicleButton::Release);
+    t.Operation("Click", &VehicleButton::Click);
+  }
+
+ private:
+  void Apply(bool down);
+  bool applied_ = false;  // the input of a held control is in the vehicle
+};
+
+class SteeringWheel : public engine::Component {
+ public:
+  float maxAngle = 450;      // degrees of the wheel at full lock either way
+  float returnSpeed = 900;   // degrees per second back to the centre once let go
+  float angle = 0;           // degrees, negative to the left
+  bool pressed = false;      // held by a pointer (or by code)
+
+  void Update() override;
+  void OnDisable() override;
+  // A pointer holds the wheel at `degrees` (clamped to the lock).
+  void Drag(float degrees);
+  void Let() { pressed = false; }
+  // The steer input the wheel gives, -1..1.
+  float Steer() const;
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("maxAngle", &SteeringWheel::maxAngle);
+    t.Field("returnSpeed", &SteeringWheel::returnSpeed);
+    t.Field("angle", &SteeringWheel::angle);
+    t.Field("pressed", &SteeringWheel::pressed);
+    t.Operation("Let", &SteeringWheel::Let);
+  }
+
+ private:
+  bool steering_ = false;  // the wheel's input is in the vehicle
+};
+
+class VehicleControls : public engine::Component {
+ public:
+  // Empty: the children named "SteeringWheel", "SteerLeft" and "SteerRight".
+  engine::Handle<engine::GameObject> steeringWheel;
+  engine::Handle<engine::GameObject> steerLeft;
+  engine::Handle<engine::GameObject> steerRight;
+
+  void OnEnable() override;
+  void Update() override;
+  // Shows the wheel or the buttons for the package's control type now.
+  void ApplyControlType();
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("steeringWheel", &VehicleControls::steeringWheel);
+    t.Field("steerLeft", &VehicleControls::steerLeft);
+    t.Field("steerRight", &VehicleControls::steerRight);
+    t.Operation("ApplyControlType", &VehicleControls::ApplyControlType);
+  }
+
+ private:
+  uint64_t seenVersion_ = 0;
+};
+
+}  // namespace vehicle
+
+template <>
+struct engine::EnumTraits<vehicle::VehicleControl> {
+  static const EnumInfo& Info();
+};

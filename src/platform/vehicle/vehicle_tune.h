@@ -1,0 +1,53 @@
+#pragma once
+// A handling tune: everything about how a vehicle drives that a preset of the package settings
+// fixes. Units: metres, seconds, kilograms, newton metres, km/h, degrees.
+#include <string>
+#include <vector>
+
+#include "engine/type_registry.h"
+
+namespace vehicle {
+
+struct VehicleTune {
+  std::string name = "default";
+  // Suspension, per unit of chassis mass (Bullet scales its spring by the chassis mass), so one
+  // tune holds for any bus weight. The maximum force a wheel's spring may push with is the
+  // static load of the heaviest wheel times `suspensionForceFactor`.
+  float suspensionStiffness = 25;   // 1/s^2
+  float dampingCompression = 2.2f;  // 1/s
+  float dampingRelaxation = 3.0f;   // 1/s
+  float suspensionRestLength = 0.4f;
+  float suspensionTravel = 0.3f;    // either way of the rest length
+  float suspensionForceFactor = 6;
+  float frictionSlip = 1.2f;        // tyre grip: the friction coefficient of a wheel
+  float rollInfluence = 0.08f;      // 0: side forces act at the centre of mass (no roll)
+  // Drive train.
+  float topSpeed = 90;               // km/h
+  float maxEngineTorque = 1800;      // at the crankshaft
+  float idleRpm = 700;
+  float maxRpm = 2600;
+  float shiftUpRpm = 2200;
+  float shiftDownRpm = 1100;
+  std::vector<float> gearRatios{6.0f, 3.6f, 2.3f, 1.5f, 1.0f};  // first gear to top gear
+  float reverseRatio = 6.0f;
+  float finalDrive = 4.5f;
+  float reverseTopSpeed = 20;        // km/h
+  // Brakes, as the deceleration they give the whole bus at full input on level ground: the
+  // service brake acts on every wheel, the handbrake on the handbrake wheels.
+  float brakeDecel = 7.5f;      // m/s^2
+  float handbrakeDecel = 4.0f;  // m/s^2
+  // Steering: the road wheels' full lock, narrowed with speed so that a full-lock turn never
+  // asks for more sideways acceleration than `steerLateralAccel` (m/s^2): the bus neither
+  // tips nor spins out at any speed on flat ground.
+  float maxSteerAngle = 38;
+  float steerLateralAccel = 5.5f;
+  float steerSpeed = 2.5f;           // full input range per second
+  float airDrag = 0.6f;              // speed-squared drag, N per (m/s)^2
+};
+
+// A tune from a JSON object; keys that are absent keep `base`'s value. Throws
+// engine::FieldError naming the key when a value does not fit.
+VehicleTune TuneFromJson(const engine::Json& json, const VehicleTune& base);
+engine::Json TuneToJson(const VehicleTune& tune);
+
+}  // namespace vehicle
