@@ -268,4 +268,19 @@ TEST_F(RunnerTest, TheJUnitReportIsWellFormedWhateverAMessageHolds) {
   EXPECT_EQ(text.find("\xff"), std::string::npos);
 }
 
+// The README's list of the scenario language is the table's own listing.
+TEST(ScenarioTable, TheReadmeListsEveryRow) {
+  std::ifstream in(std::string(BUSGAME_SOURCE_DIR) + "/README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::string begin = "<!-- busgame commands: begin -->\n", end = "<!-- busgame commands: end -->";
+  size_t from = readme.find(begin), to = readme.find(end);
+  ASSERT_NE(from, std::string::npos) << "the README has no list of scenario commands";
+  ASSERT_NE(to, std::string::npos);
+  from += begin.size();
+  EXPECT_EQ(readme.substr(from, to - from), app::Table::Get().Listing())
+      << "the README's list differs from the table: paste the output of `busgame commands` between the markers";
+}
+
 }  // namespace
