@@ -41,15 +41,15 @@ std::string UsageOf(const std::string& name, const std::vector<OperandSpec>& ope
 // Rows whose name the tokens from `from` start with, the longest names first and rows of one
 // name in table order.
 template <class Row>
-std::vector<std::pair<const Row*, size_t>> Candidates(const std::vector<Row>& rows, const std::vector<Token>& tokens,
-                                                       size_t from, size_t to) {
+std::vector<std::pair<const Row*, size_t>> Candidates(const std::vector<Row>& rows, const std::vector<std::vector<std::string>>& names,
+                                                       const std::vector<Token>& tokens, size_t from, size_t to) {
   std::vector<std::pair<const Row*, size_t>> found;
-  for (const Row& row : rows) {
-    std::vector<std::string> words = NameWords(row.name);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const std::vector<std::string>& words = names[r];
     if (words.size() > to - from) continue;
     bool fits = true;
-    for (size_t k = 0; k < words.size() && fits; ++k) fits = tokens[from + k].IsWord(words[k].c_str());
-    if (fits) found.push_back({&row, words.size()});
+    for (size_t k = 0; k < words.size() && fits; ++k) fits = tokens[from + k].kind == Token::Kind::Word && tokens[from + k].text == words[k];
+    if (fits) found.push_back({&rows[r], words.size()});
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.second > y.second; });
   return found;
@@ -75,7 +75,7 @@ std::string CheckList(const Table& table) {
     if (names.find(" " + first + ",") != std::string::npos) continue;
     names += " " + first + ",";
   }
-  names.pop_back();
+  if (!names.empty()) names.pop_back();
   return "checks:" + names;
 }
 
@@ -231,7 +231,7 @@ std::string ParseOperands(const Table& table, const std::vector<OperandSpec>& sp
 std::string ParseCheck(const Table& table, const std::vector<Token>& tokens, size_t from, size_t to, CheckCall& into) {
   if (from >= to) return "a check needs a kind (pref, scene, active, log, ...)";
   if (tokens[from].kind != Token::Kind::Word) return "a check starts with its kind, got " + tokens[from].Shown();
-  auto candidates = Candidates(table.checks(), tokens, from, to);
+  auto candidates = Candidates(table.checks(), table.checkNames(), tokens, from, to);
   if (candidates.empty()) {
     std::string e = NoRow(table.checks(), tokens[from].text, "check", "expect ");
     return e.rfind("unknown", 0) == 0 ? e + " (" + CheckList(table) + ")" : e;
@@ -320,17 +320,25 @@ void CheckSpecs(const std::string& usage, const std::vector<OperandSpec>& specs)
 Table::Table(std::vector<Rows> topics) {
   for (Rows& t : topics) {
     for (CommandRow& row : t.commands) {
-      ENGINE_EXPECT(!row.name.empty() && row.run != nullptr, ("a command row needs a name and a run function: " + row.name).c_str());
+      if (!ENGINE_EXPECT(!NameWords(row.name).empty() && row.run != nullptr,
+                         ("a command row needs a name and a run function: " + row.name).c_str()))
+        continue;
       CheckSpecs(row.Usage(), row.operands);
+      commandNames_.push_back(NameWords(row.name));
       commands_.push_back(std::move(row));
     }
     for (CheckRow& row : t.checks) {
-      ENGINE_EXPECT(!row.name.empty() && row.evaluate != nullptr, ("a check row needs a name and an evaluate function: " + row.name).c_str());
+      if (!ENGINE_EXPECT(!NameWords(row.name).empty() && row.evaluate != nullptr,
+                         ("a check row needs a name and an evaluate function: " + row.name).c_str()))
+        continue;
       CheckSpecs(row.Usage(), row.operands);
+      checkNames_.push_back(NameWords(row.name));
       checks_.push_back(std::move(row));
     }
     for (ReferenceRow& row : t.references) {
-      ENGINE_EXPECT(!row.name.empty() && row.resolve != nullptr, ("a reference row needs a name and a resolve function: " + row.name).c_str());
+      if (!ENGINE_EXPECT(!row.name.empty() && row.resolve != nullptr,
+                         ("a reference row needs a name and a resolve function: " + row.name).c_str()))
+        continue;
       references_.push_back(std::move(row));
     }
   }
@@ -371,7 +379,7 @@ std::string ParseCommand(const Table& table, const std::vector<Token>& tokens, C
   ENGINE_EXPECT(!tokens.empty() && tokens.front().kind == Token::Kind::Word, "a command line starts with a word");
   into.args.assign(tokens.begin() + 1, tokens.end());
   into.name = tokens.front().text;
-  auto candidates = Candidates(table.commands(), tokens, 0, tokens.size());
+  auto candidates = Candidates(table.commands(), table.commandNames(), tokens, 0, tokens.size());
   if (candidates.empty()) return NoRow(table.commands(), tokens.front().text, "command", "");
   std::string first;
   for (const auto& [row, words] : candidates) {

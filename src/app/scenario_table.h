@@ -158,6 +158,9 @@ class Table {
   const std::vector<CommandRow>& commands() const { return commands_; }
   const std::vector<CheckRow>& checks() const { return checks_; }
   const std::vector<ReferenceRow>& references() const { return references_; }
+  // The words of each row's name, beside the rows.
+  const std::vector<std::vector<std::string>>& commandNames() const { return commandNames_; }
+  const std::vector<std::vector<std::string>>& checkNames() const { return checkNames_; }
   const ReferenceRow* FindReference(const std::string& base, std::string& operand) const;
 
   // The list of commands, checks and references with their help, one Markdown item a line.
@@ -166,6 +169,7 @@ class Table {
  private:
   std::vector<CommandRow> commands_;
   std::vector<CheckRow> checks_;
+  std::vector<std::vector<std::string>> commandNames_, checkNames_;
   std::vector<ReferenceRow> references_;
 };
 
