@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds with, when any is missing.
+# Installs the Debian packages the project builds with, when any is missing; with --bench, also
+# what scripts/run-bench.sh needs to print its table.
 set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
+  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri
 )
+if [ "${1:-}" = "--bench" ]; then packages+=(python3 time); fi
 
 missing=()
 for p in "${packages[@]}"; do

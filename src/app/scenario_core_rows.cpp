@@ -227,6 +227,17 @@ Rows CoreRows() {
                       .help = "runs frames until the check (any check, without the word `expect`) holds; "
                               "fails if it does not hold by then",
                       .run = WaitUntil});
+  commands.push_back({.name = "screenshot",
+                      .operands = {Text("NAME")},
+                      .needs = Needs::Game,
+                      .help = "in a window, writes the picture on screen as NAME.png; a headless run skips it",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        const std::string& name = c.operands[0].text();
+                        Game& game = s.game();
+                        if (!game.options().screenshot) engine::Log::Note("screenshot " + name + " skipped: no window");
+                        else if (std::string error = game.options().screenshot(game, name); !error.empty())
+                          s.Fail("screenshot " + name + ": " + error);
+                      }});
   commands.push_back({.name = "expect",
                       .operands = {CheckOperand()},
                       .help = "a check (below); a failed one is reported and the run goes on",

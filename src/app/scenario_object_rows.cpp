@@ -108,6 +108,8 @@ void PrintObject(ScenarioContext& s, const Command& c) {
   } else {
     std::printf("%s (active %s, in hierarchy %s, tag %s, layer %d)\n", o->Path().c_str(), o->activeSelf() ? "yes" : "no",
                 o->activeInHierarchy() ? "yes" : "no", o->tag().c_str(), o->layer());
+    const engine::Vec3 p = o->transform().position(), r = o->transform().eulerAngles();
+    std::printf("  position %.3f %.3f %.3f, rotation %.2f %.2f %.2f\n", p.x, p.y, p.z, r.x, r.y, r.z);
     for (const auto& comp : o->components()) {
       Json fields = Json::object();
       for (const auto& f : comp->Type().fields) fields[f.name] = f.ops->write(f.slot(comp.get()));
@@ -254,7 +256,8 @@ Rows ObjectRows() {
                       }});
   commands.push_back({.name = "print",
                       .operands = {Ref()},
-                      .help = "prints an object's state: its components' fields and its children",
+                      .help = "prints an object's state: its world position and rotation, its components' fields and "
+                              "its children",
                       .run = PrintObject});
 
   auto& checks = rows.checks;

@@ -12,6 +12,7 @@ Rows CoreRows();    // process, time, machine settings, expect and wait-until
 Rows ObjectRows();  // objects, fields, operations, UI, physics
 Rows AdRows();      // the ad network and what it shows
 Rows LogRows();     // log, analytics events, preferences, online services, push messages
+Rows DrivingRows(); // scene loading, the player vehicle, driving controls, the autopilot
 
 // A number as the game would print it (a JSON number).
 std::string Num(double v);

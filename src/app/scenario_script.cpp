@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 #include "scenario_table.h"
 
@@ -88,15 +89,40 @@ bool Operand::Matches(double actual) const {
 
 namespace {
 
-bool LooksLikeNumber(const std::string& w) {
-  static const std::regex number("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$");
-  return std::regex_match(w, number);
+enum class NumberShape { None, Integer, Real };
+
+// Whether a word is written as a whole number ([-+]digits) or as a number
+// ([-+](digits[.digits] | .digits)([eE][-+]digits)); a scan, as a regular expression costs
+// more to build than every scenario's numbers cost to read.
+NumberShape ShapeOf(std::string_view w) {
+  size_t i = 0;
+  const size_t n = w.size();
+  auto sign = [&] {
+    if (i < n && (w[i] == '-' || w[i] == '+')) ++i;
+  };
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && w[i] >= '0' && w[i] <= '9') ++i;
+    return i - from;
+  };
+  sign();
+  size_t whole = digits();
+  bool point = i < n && w[i] == '.';
+  if (point) ++i;
+  size_t fraction = point ? digits() : 0;
+  if (whole == 0 && fraction == 0) return NumberShape::None;
+  bool exponent = i < n && (w[i] == 'e' || w[i] == 'E');
+  if (exponent) {
+    ++i;
+    sign();
+    if (digits() == 0) return NumberShape::None;
+  }
+  if (i != n) return NumberShape::None;
+  return point || exponent ? NumberShape::Real : NumberShape::Integer;
 }
 
-bool LooksLikeInteger(const std::string& w) {
-  static const std::regex integer("^[-+]?[0-9]+$");
-  return std::regex_match(w, integer);
-}
+bool LooksLikeNumber(const std::string& w) { return ShapeOf(w) != NumberShape::None; }
+bool LooksLikeInteger(const std::string& w) { return ShapeOf(w) == NumberShape::Integer; }
 
 // from_chars takes no leading '+'.
 std::string_view Unsigned(const std::string& w) {

@@ -8,7 +8,8 @@
 // How to add a row
 //   1. Find the topic file: scenario_core_rows.cpp (process, time, machine settings, expect),
 //      scenario_object_rows.cpp (objects, fields, UI), scenario_ad_rows.cpp (the ad network),
-//      scenario_log_rows.cpp (log, events, preferences, online services). A new topic is a new
+//      scenario_log_rows.cpp (log, events, preferences, online services),
+//      scenario_driving_rows.cpp (scene loading, the player vehicle, the autopilot). A new topic is a new
 //      file scenario_TOPIC_rows.cpp with a `Rows TopicRows()` declared in scenario_rows.h and
 //      added to the list in AllRows() (scenario_table.cpp).
 //   2. Append to that function's lists, e.g.
