@@ -7,6 +7,7 @@
 #include "ad_units.h"
 #include "ads/ads.h"
 #include "engine/json_reader.h"
+#include "level/level.h"
 #include "menus/menus.h"
 #include "physics/physics.h"
 #include "progress/progress.h"
@@ -25,6 +26,7 @@ void RegisterAllTypes() {
   vehicle::RegisterTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
+  level::RegisterTypes();
   services::RegisterTypes();
   ads::RegisterTypes();
 }

@@ -122,6 +122,7 @@ class Lifecycle {
   std::vector<Component*> fixedList_, updateList_, lateList_;
   std::vector<Component*> attachedDuringPhase_;
   bool inPhase_ = false;
+  bool compactAfterPhase_ = false;  // a hook list holds empty slots left during a step
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingDestroyComponents_;
