@@ -1,12 +1,14 @@
 #include "game.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "ad_units.h"
 #include "ads/ads.h"
+#include "engine/json_reader.h"
+#include "level/level.h"
 #include "menus/menus.h"
 #include "physics/physics.h"
 #include "progress/progress.h"
@@ -25,6 +27,7 @@ void RegisterAllTypes() {
   vehicle::RegisterTypes();
   progress::DescribeSelectionStatics();
   menus::RegisterTypes();
+  level::RegisterTypes();
   services::RegisterTypes();
   ads::RegisterTypes();
 }
@@ -36,9 +39,10 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
   // A single word without "=" names a profile.
   if (first.empty() || !second.empty() || first.find_first_of("=,") != std::string::npos) return into.Parse(text);
   std::filesystem::path file = assetDir / "config" / "devices.json";
-  std::ifstream profilesFile(file);
-  nlohmann::json profiles = nlohmann::json::parse(profilesFile, nullptr, false);
-  if (profiles.is_discarded() || !profiles.contains(first) || !profiles[first].is_object())
+  nlohmann::json profiles;
+  std::string error;
+  if (!engine::ReadJsonFile(file, profiles, error)) return "no device profile \"" + first + "\": " + error;
+  if (!profiles.is_object() || !profiles.contains(first) || !profiles[first].is_object())
     return "no device profile \"" + first + "\" in " + file.string();
   std::string words;
   for (const auto& [key, value] : profiles[first].items()) words += key + "=" + value.dump() + " ";
@@ -103,8 +107,11 @@ Game::Game(const GameOptions& options)
 Game::~Game() = default;
 
 uint64_t Game::FramesFor(double seconds, double frameSeconds) {
-  if (seconds <= 0 || frameSeconds <= 0) return 0;
-  return static_cast<uint64_t>(std::ceil(seconds / frameSeconds - 1e-9));
+  if (!(seconds > 0) || !(frameSeconds > 0)) return 0;
+  double frames = std::ceil(seconds / frameSeconds - 1e-9);
+  // Saturates rather than converting a ratio past the range of the count.
+  if (!(frames < 18446744073709551616.0)) return UINT64_MAX;
+  return static_cast<uint64_t>(frames);
 }
 
 void Game::RunFrames(uint64_t frames) {

@@ -1,7 +1,7 @@
 #pragma once
 // What game code may use of the engine: objects, components and their description, scenes,
 // time, delayed calls and routines, the user-interface pieces, animators, audio, cameras,
-// renderers and lights, device figures, the application and the log.
+// renderers, lights and particle effects, device figures, the application and the log.
 #include "animator.h"
 #include "audio_source.h"
 #include "button.h"
@@ -11,6 +11,7 @@
 #include "handle.h"
 #include "log.h"
 #include "mesh_renderer.h"
+#include "particle_system.h"
 #include "routine.h"
 #include "type_builder.h"
 #include "widgets.h"

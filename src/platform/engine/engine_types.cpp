@@ -14,6 +14,7 @@ void RegisterEngineTypes() {
   Register<Camera>("Camera");
   Register<MeshRenderer>("MeshRenderer");
   Register<Light>("Light");
+  Register<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace engine

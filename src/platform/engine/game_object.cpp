@@ -1,5 +1,7 @@
 #include "game_object.h"
 
+#include <cmath>
+
 #include "type_registry.h"
 #include "lifecycle.h"
 #include "world.h"
@@ -44,6 +46,17 @@ void Transform::SetPosition(const Vec3& world) {
 void Transform::SetRotation(const Quat& world) {
   GameObject* parent = owner_->parent();
   SetLocalRotation(parent == nullptr ? world : parent->transform().rotation().Inverse() * world);
+}
+
+void Transform::LookAt(const Vec3& worldTarget) {
+  Vec3 d = worldTarget - position();
+  float flat = std::sqrt(d.x * d.x + d.z * d.z);
+  if (d.Length() < 1e-6f) return;
+  constexpr float kRadToDeg = 57.29577951308232f;
+  // Yaw about +y from +z towards +x; a positive pitch about +x looks down.
+  float yaw = std::atan2(d.x, d.z) * kRadToDeg;
+  float pitch = -std::atan2(d.y, flat) * kRadToDeg;
+  SetEulerAngles({pitch, yaw, 0});
 }
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {

@@ -32,6 +32,9 @@ class Transform {
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetEulerAngles(const Vec3& e) { SetRotation(Quat::FromEuler(e)); }
+  // Turns the forward axis (+z) towards a world point, keeping the object level (no roll). A
+  // point straight at the object leaves the rotation as it is.
+  void LookAt(const Vec3& worldTarget);
 
   // The size of a user-interface element (images take their sprite's native size).
   const Vec2& sizeDelta() const { return sizeDelta_; }

@@ -357,6 +357,15 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   impl_->dirty = true;
 }
 
+void PhysicsWorld::Changed(Rigidbody& b) {
+  // It keeps its velocity for when it is dynamic again; a kinematic body stands still meanwhile.
+  if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) {
+    b.velocity_ = Vec(it->second->body->getLinearVelocity());
+    b.angularVelocity_ = Vec(it->second->body->getAngularVelocity());
+  }
+  impl_->dirty = true;
+}
+
 void PhysicsWorld::Step(float seconds) {
   Impl& s = *impl_;
   s.Prepare();

@@ -33,6 +33,8 @@ class PhysicsWorld : public engine::PhysicsHook {
   void Remove(Collider& c);
   void Add(Rigidbody& b);
   void Remove(Rigidbody& b);
+  // A registered body's settings changed (kinematic flag): it is rebuilt before the next step.
+  void Changed(Rigidbody& b);
 
   void Step(float seconds) override;
   void DeliverEvents() override;

@@ -17,4 +17,10 @@ void Rigidbody::ResetVelocity() {
   SetAngularVelocity({});
 }
 
+void Rigidbody::SetKinematic(bool kinematic) {
+  if (isKinematic == kinematic) return;
+  isKinematic = kinematic;
+  if (isActiveAndEnabled()) PhysicsWorld::For(world()).Changed(*this);
+}
+
 }  // namespace physics

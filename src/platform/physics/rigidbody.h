@@ -20,6 +20,8 @@ class Rigidbody : public engine::Component {
   void SetAngularVelocity(const engine::Vec3& v);
   // Stops it: both velocities become zero.
   void ResetVelocity();
+  // Kinematic: only code moves it (the physics step no longer does), from the next step on.
+  void SetKinematic(bool kinematic);
 
   template <class B>
   static void Describe(B& t) {
@@ -28,7 +30,12 @@ class Rigidbody : public engine::Component {
     t.Field("useGravity", &Rigidbody::useGravity);
     t.Field("freezeRotation", &Rigidbody::freezeRotation);
     t.Operation("ResetVelocity", &Rigidbody::ResetVelocity);
+    t.Operation("MakeKinematic", &Rigidbody::MakeKinematic);
+    t.Operation("MakeDynamic", &Rigidbody::MakeDynamic);
   }
+
+  void MakeKinematic() { SetKinematic(true); }
+  void MakeDynamic() { SetKinematic(false); }
 
  private:
   friend class PhysicsWorld;

@@ -161,14 +161,39 @@ int PrefStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
 
-void PrefStore::SetInt(std::string_view key, int value) {
-  values_[std::string(key)] = value;
-  if (upsert_ == nullptr) return;
+int PrefStore::Upsert(std::string_view key, int value) {
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, value);
   int rc = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
+  return rc;
+}
+
+void PrefStore::SetInt(std::string_view key, int value) {
+  values_[std::string(key)] = value;
+  if (upsert_ == nullptr) return;
+  int rc = Upsert(key, value);
+  if (rc != SQLITE_DONE && Unreadable(rc) && !file_.empty()) {
+    // A file that opened but is damaged where a write lands would refuse every later write too:
+    // it is moved aside like one that cannot be read, and a fresh store gets what this run holds.
+    std::string reason = sqlite3_errmsg(db_);
+    std::unordered_map<std::string, int> held = values_;
+    Close();
+    MoveAside(reason);
+    if (Open() == SQLITE_OK) {
+      values_ = held;
+      for (const auto& [k, v] : held)
+        if ((rc = Upsert(k, v)) != SQLITE_DONE) break;
+    } else {
+      Log::Error("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
+      Close();
+      file_.clear();
+      Open();
+      values_ = held;
+      return;
+    }
+  }
   if (rc != SQLITE_DONE) {
     // The value still holds for this run; the error says it may not survive a restart.
     Log::Error("PrefStore: could not store \"" + std::string(key) + "\" = " + std::to_string(value) + ": " +

@@ -1,0 +1,12 @@
+#include "cutscene_parking_mode.h"
+
+#include "shown.h"
+#include "ui_handler.h"
+
+void Cutscene_ParkingMode::EndMovement() {
+  if (UI_Handler* hud = UI_Handler::instance.Get()) {
+    if (hud->MainCamera) hud->MainCamera->farClipPlane = kFarClip;
+    level::SetShown(hud->StartEngine_button, true);
+  }
+  if (MainParent) world().Destroy(MainParent.Get());
+}

@@ -1,0 +1,70 @@
+#include "weath_selecter.h"
+
+#include "progress/progress.h"
+#include "shown.h"
+#include "vehicle/vehicle.h"
+#include "weather_references.h"
+
+namespace {
+
+using Sky = std::shared_ptr<engine::Material>;
+
+// The sky of the mode being played; null (sky unchanged) for any other mode.
+Sky SkyFor(const Sky& parking, const Sky& stunt) {
+  if (progress::Selection::currentMode == progress::kParkingMode) return parking;
+  if (progress::Selection::currentMode == progress::kStuntMode) return stunt;
+  return nullptr;
+}
+
+void SetSky(engine::World& world, const Sky& sky) {
+  if (sky) world.renderSettings().skybox = sky;
+}
+
+void SetBuildingTexture(const Weather_References& w, const std::shared_ptr<engine::Texture>& texture) {
+  if (w.BuidlingMaterial) w.BuidlingMaterial->mainTexture = texture;
+}
+
+}  // namespace
+
+void WeathSelecter::OnEnable() {
+  if (day) Day_();
+  else if (Night) Night_();
+  else if (Rainy) Rainy_();
+}
+
+void WeathSelecter::Day_() {
+  Weather_References* w = Weather_References::wetherReference.Get();
+  ENGINE_EXPECT(w != nullptr, "the scene's Weather_References registers before any level template is created");
+  if (w == nullptr) return;
+  level::SetShown(w->Light_main, true);
+  SetBuildingTexture(*w, w->buildingDay);
+  SetSky(world(), SkyFor(w->DaySkyBox, w->DaySkyBox_StuntMode));
+}
+
+void WeathSelecter::Night_() {
+  Weather_References* w = Weather_References::wetherReference.Get();
+  ENGINE_EXPECT(w != nullptr, "the scene's Weather_References registers before any level template is created");
+  if (w == nullptr) return;
+  level::SetShown(w->Light_main, false);
+  SetSky(world(), SkyFor(w->NightSkyBox, w->NightSkyBox_StuntMode));
+  world().renderSettings().ambientLight = {0.5f, 0.5f, 0.5f, 1};
+  SetBuildingTexture(*w, w->buildingNight);
+  Invoke("waitforlight", kHeadlightDelay);
+}
+
+void WeathSelecter::Rainy_() {
+  Weather_References* w = Weather_References::wetherReference.Get();
+  ENGINE_EXPECT(w != nullptr, "the scene's Weather_References registers before any level template is created");
+  if (w == nullptr) return;
+  level::SetShown(w->Light_main, false);
+  level::SetShown(w->RainParticles, true);
+  SetSky(world(), SkyFor(w->RainySkyBox, w->RainySkyBox_StuntMode));
+  SetBuildingTexture(*w, w->buildingNight);
+  world().renderSettings().ambientLight = {0.75f, 0.75f, 0.75f, 1};
+  Invoke("waitforlight", kHeadlightDelay);
+}
+
+void WeathSelecter::waitforlight() {
+  if (vehicle::Vehicle* bus = vehicle::ActivePlayerVehicle()) bus->lowBeam = true;
+  else engine::Log::Error("WeathSelecter: no player vehicle to switch the low beam on");
+}
