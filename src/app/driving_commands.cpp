@@ -84,6 +84,10 @@ DrivingOutcome Drive(DrivingContext& ctx, vehicle::Vehicle& bus, std::vector<Vec
     return std::sqrt(d.x * d.x + d.z * d.z);
   };
   while (true) {
+    if (ctx.attemptOver && ctx.attemptOver()) {
+      arrived = true;
+      break;
+    }
     if (!handle) break;
     if (distanceLeft() <= vehicle::Autopilot::kArrivalRadius && std::fabs(handle->speed) < 2.0f && pilot->arrived()) {
       arrived = true;
@@ -92,7 +96,7 @@ DrivingOutcome Drive(DrivingContext& ctx, vehicle::Vehicle& bus, std::vector<Vec
     if (world.unscaledTime() - start >= seconds) break;
     ctx.game.Frame();
   }
-  if (!handle) return Fail(what + ": the player vehicle was removed on the way");
+  if (!handle) return arrived ? DrivingOutcome{true, "", true} : Fail(what + ": the player vehicle was removed on the way");
   handle->SetDriver(nullptr);
   handle->ReleaseInputs();
   if (arrived) return {true, "", true};
@@ -126,8 +130,11 @@ std::string DrivingCommandShape(const std::string& name, const std::vector<Token
   if (name == "load-scene") return n == 1 ? "" : "load-scene INDEX|NAME";
   if (name == "hold" || name == "release") return n == 1 ? "" : name + " REF";
   if (name == "drive-to" || name == "drive-route") {
-    bool ok = n == 1 || (n == 3 && a[1].IsWord("within") && IsNumber(a[2]));
-    return ok ? "" : name + " REF [within SECONDS]";
+    // drive-route may leave out its REF where the session knows a route of its own.
+    size_t at = (name == "drive-route" && (n == 0 || a[0].IsWord("within"))) ? 0 : 1;
+    bool ok = (n == at) || (n == at + 2 && a[at].IsWord("within") && IsNumber(a[at + 1]));
+    if (name == "drive-to" && n == 0) ok = false;
+    return ok ? "" : name + (name == "drive-route" ? " [REF]" : " REF") + " [within SECONDS]";
   }
   if (name == "bus") {
     if (n == 0) return "bus engine|throttle|brake|steer|handbrake|gear|release|teleport ...";
@@ -217,15 +224,18 @@ DrivingOutcome RunDrivingCommand(DrivingContext& ctx, const std::string& name, c
   vehicle::Vehicle* bus = PlayerVehicle(error);
   if (bus == nullptr) return Fail(error);
   if (name == "drive-to" || name == "drive-route") {
-    GameObject* target = ctx.resolve(a[0].text, error);
-    if (target == nullptr) return Fail(error);
+    bool named = !a.empty() && !a[0].IsWord("within");
+    GameObject* target = named ? ctx.resolve(a[0].text, error)
+                         : ctx.defaultRoute ? ctx.defaultRoute(error)
+                                            : nullptr;
+    if (target == nullptr) return Fail(error.empty() ? name + " needs a REF here" : error);
     std::vector<Vec3> route;
     if (name == "drive-to") {
       route.push_back(target->transform().position());
     } else {
       for (size_t i = 0; i < target->childCount(); ++i) route.push_back(target->GetChild(i)->transform().position());
     }
-    return Drive(ctx, *bus, std::move(route), WithinSeconds(a, 1), name + " " + a[0].text);
+    return Drive(ctx, *bus, std::move(route), WithinSeconds(a, named ? 1 : 0), name + " " + (named ? a[0].text : target->name()));
   }
   // bus ...
   const Token& what = a[0];

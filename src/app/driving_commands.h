@@ -25,6 +25,11 @@ struct DrivingContext {
   Game& game;
   // An object by scenario reference (names, Type.field, /n, and the driving references).
   std::function<engine::GameObject*(const std::string& ref, std::string& error)> resolve;
+  // Optional: whether the attempt being played has ended (a finish entered, a fail zone); a
+  // drive ends there, as arrived.
+  std::function<bool()> attemptOver = nullptr;
+  // Optional: the route of `drive-route` without a REF (the level being played).
+  std::function<engine::GameObject*(std::string& error)> defaultRoute = nullptr;
 };
 
 // The commands and checks of this file, by name.
