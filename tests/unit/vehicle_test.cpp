@@ -380,4 +380,78 @@ TEST_F(VehicleTest, AnOutOfRangeOwnPresetIsClampedWithAnErrorLine) {
   EXPECT_THAT(lines.front().text, ::testing::HasSubstr("preset 99 does not exist"));
 }
 
+// At 60 frames a second, frames run no physics step, one or two; the chase camera follows the
+// bus's pose between steps, so it moves the same distance every frame.
+TEST_F(VehicleTest, ChaseCameraMovesEvenlyBetweenPhysicsSteps) {
+  CameraRig rig;
+  rig.bus->StartEngine();
+  rig.bus->topSpeed = 30;
+  rig.bus->fuelInput = 1;
+  rig.RunFor(8);  // at its top speed, in a straight line
+  float least = 1e9f, most = 0, leastBus = 1e9f, mostBus = 0;
+  float last = rig.camera->transform().position().z, lastBus = rig.bus->InterpolatedPosition().z;
+  for (int i = 0; i < 60; ++i) {
+    rig.RunFor(1.0 / 60);
+    float z = rig.camera->transform().position().z, zBus = rig.bus->InterpolatedPosition().z;
+    least = std::min(least, z - last);
+    most = std::max(most, z - last);
+    leastBus = std::min(leastBus, zBus - lastBus);
+    mostBus = std::max(mostBus, zBus - lastBus);
+    last = z;
+    lastBus = zBus;
+  }
+  // 30 km/h is 0.139 units a frame.
+  EXPECT_NEAR(leastBus, 0.139f, 0.003f);
+  EXPECT_NEAR(mostBus, 0.139f, 0.003f);
+  EXPECT_NEAR(least, 0.139f, 0.003f);
+  EXPECT_NEAR(most, 0.139f, 0.003f);
+}
+
+// A locked axis turns with the bus, a free one stays level: on the ramp, the chase camera
+// stays in line behind the climbing bus (lower above it) only with X locked.
+TEST_F(VehicleTest, ChaseViewRotationLocks) {
+  for (bool lockX : {false, true}) {
+    CameraRig rig;
+    GameObject* ramp = rig.world.CreateObject("Ramp");
+    ramp->transform().SetPosition({0, 2, 131.34f});
+    GameObject* surface = rig.world.CreateObject("RampSurface", ramp);
+    surface->transform().SetLocalEulerAngles({-10, 0, 0});
+    auto* box = surface->AddComponent<physics::BoxCollider>();
+    box->center = {0, -0.5f, 0};
+    box->size = {8, 1, 23.035f};
+    rig.camera->lockX = lockX;
+    rig.bus->StartEngine();
+    rig.bus->topSpeed = 30;
+    rig.bus->fuelInput = 1;
+    while (rig.bus->transform().position().z < 132) rig.RunFor(1.0 / 60);
+    rig.RunFor(1);  // the camera settles behind the climbing bus
+    float busPitch = rig.bus->transform().eulerAngles().x;
+    float above = rig.camera->transform().position().y - rig.bus->transform().position().y;
+    Vec3 camRight = rig.camera->transform().rotation().Rotate({1, 0, 0});
+    EXPECT_NEAR(busPitch, 350.0f, 2.0f);  // nose up 10 degrees
+    EXPECT_NEAR(camRight.y, 0, 0.02f);     // Z is free: no roll either way
+    // 5 up and 14 back, pitched 10 degrees: 2.5 above the bus.
+    if (lockX) EXPECT_NEAR(above, 2.5f, 0.5f);
+    else EXPECT_NEAR(above, rig.camera->height, 0.5f);
+  }
+}
+
+// Brakes and the handbrake hold a standing bus on a slope (the raycast vehicle alone slides).
+TEST_F(VehicleTest, BrakesHoldTheBusOnASlope) {
+  for (bool useHandbrake : {false, true}) {
+    Slab slab;
+    GameObject* hill = slab.world.CreateObject("Hill");
+    hill->transform().SetPosition({0, -0.5f, 0});
+    hill->transform().SetEulerAngles({-8, 30, 0});
+    hill->AddComponent<physics::BoxCollider>()->size = {60, 1, 60};
+    vehicle::Vehicle* v = slab.Bus({0, 1.5f, 0}, 30);
+    if (useHandbrake) v->handbrake = true;
+    else v->brakeInput = 1;
+    slab.RunFor(3);
+    Vec3 before = v->transform().position();
+    slab.RunFor(5);
+    EXPECT_LT(Distance(v->transform().position(), before), 0.01f) << (useHandbrake ? "handbrake" : "brake");
+  }
+}
+
 }  // namespace

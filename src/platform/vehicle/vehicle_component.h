@@ -148,9 +148,10 @@ class Vehicle : public engine::Component {
   bool resting_ = false;
   int restSteps_ = 0;
   int reverseRequestSteps_ = 0;
-  engine::Vec3 previousPosition_, currentPosition_;
-  engine::Quat previousRotation_, currentRotation_;
-  double simulatedTime_ = -1;  // game time the last step reached
+  engine::Vec3 previousPosition_;  // before the last step
+  engine::Quat previousRotation_;
+  bool stepped_ = false;           // a step has run since it was enabled or stopped by hand
+  float Blend() const;
 };
 
 }  // namespace vehicle
