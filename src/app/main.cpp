@@ -1,7 +1,8 @@
-// busgame: the game, headless.
+// busgame: the game.
 //   busgame                 plays the built-in session from a first launch, printing the log
-//   busgame run FILE...     plays scenario files and checks them
-//   busgame play            runs the game itself on the player's data directory
+//   busgame run FILE...     plays scenario files and checks them, headless
+//   busgame play            runs the game itself on the player's data directory: in a window
+//                           when there is a display, headless otherwise
 //   busgame explore         plays the game as a seeded monkey, checking its rules every frame
 #include <CLI/CLI.hpp>
 
@@ -10,6 +11,7 @@
 #include "explorer.h"
 #include "game.h"
 #include "scenario_runner.h"
+#include "window_play.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ int Play(app::GameOptions options, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"busgame: a bus parking and stunt game, headless"};
+  CLI::App cli{"busgame: a bus parking and stunt game"};
   app::GameOptions game;
   game.assetDir = app::DefaultAssetDir();
   // One catalog for the whole run: every game process of it (each scenario, each restart) reads
@@ -55,8 +57,17 @@ int main(int argc, char** argv) {
   run->add_option("--junit", scenarios.junitFile, "also write a JUnit XML report");
 
   double seconds = 10;
+  app::WindowPlayOptions windowed;
+  bool forceWindow = false, forceHeadless = false;
   CLI::App* play = cli.add_subcommand("play", "run the game on the player's data directory");
-  play->add_option("--seconds", seconds, "game seconds to run")->check(CLI::NonNegativeNumber);
+  CLI::Option* secondsOption =
+      play->add_option("--seconds", seconds, "game seconds to run (headless default 10; a window runs until closed)")
+          ->check(CLI::NonNegativeNumber);
+  CLI::Option* windowOption = play->add_flag("--window", forceWindow, "open a window even without DISPLAY or WAYLAND_DISPLAY");
+  play->add_flag("--headless", forceHeadless, "run without a window")->excludes(windowOption);
+  play->add_option("--script", windowed.script, "play this scenario file instead of a person")->check(CLI::ExistingFile);
+  play->add_option("--screenshot-dir", windowed.screenshotDir, "where the scenario's screenshot NAME writes NAME.png");
+  play->add_flag("--stats", windowed.stats, "print each scene's frame time, split into logic and drawing");
 
   app::ExploreOptions explore;
   CLI::App* exploreCommand =
@@ -78,6 +89,29 @@ int main(int argc, char** argv) {
     return app::Explore(explore);
   }
   if (*play) {
+    bool display = app::WindowModeAvailable();
+    if (forceWindow || (!forceHeadless && display)) {
+      windowed.game = game;
+      windowed.game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+      windowed.scriptDataDir = dataDir;
+      windowed.seconds = secondsOption->count() > 0 ? seconds : 0;
+      windowed.verbose = verbose;
+      bool windowFailed = false;
+      int code = app::PlayInWindow(windowed, windowFailed);
+      if (!windowFailed || forceWindow) return code;
+      std::printf("busgame: the window could not be opened: running headless\n");
+    } else if (!forceHeadless) {
+      std::printf("busgame: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n");
+    }
+    std::fflush(stdout);
+    if (!windowed.script.empty()) {
+      // Headless, a scenario plays as `busgame run` plays it; its screenshots are skipped.
+      scenarios.game = game;
+      scenarios.dataDir = dataDir;
+      scenarios.files = {windowed.script};
+      scenarios.verbose = verbose;
+      return app::RunScenarios(scenarios);
+    }
     game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
     return Play(game, seconds);
   }

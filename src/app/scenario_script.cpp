@@ -224,7 +224,7 @@ const std::map<std::string, std::pair<int, int>>& Arity() {
       {"press", {1, 2}},      {"activate", {1, 1}},   {"deactivate", {1, 1}}, {"crash", {0, 0}},
       {"mark", {0, 0}},       {"print", {1, 1}},      {"ads", {1, -1}},     {"remote", {1, -1}},
       {"services", {1, -1}},  {"analytics", {1, -1}}, {"ad", {1, 1}},       {"banner", {2, 2}},
-      {"app", {1, 1}},        {"push", {1, 2}}};
+      {"app", {1, 1}},        {"push", {1, 2}},       {"screenshot", {1, 1}}};
   return arity;
 }
 

@@ -376,6 +376,15 @@ bool Session::Execute(const Command& c, StopKind& stop) {
     if (!done) Fail(c, n == "ad" ? "no full-screen ad is on screen" : "no " + a[0].text + " banner is on screen");
     return true;
   }
+  if (n == "screenshot") {
+    // Pictures exist only in a window; a headless run plays the same scenario without them.
+    if (!game_->options().screenshot) {
+      Log::Note("screenshot " + a[0].text + " skipped: no window");
+    } else if (std::string error = game_->options().screenshot(*game_, a[0].text); !error.empty()) {
+      Fail(c, "screenshot " + a[0].text + ": " + error);
+    }
+    return true;
+  }
   if (IsDrivingCommand(n)) {
     DrivingContext context{*game_, [this](const std::string& ref, std::string& error) { return ResolveObject(ref, error); }};
     DrivingOutcome o = RunDrivingCommand(context, n, a);
