@@ -454,4 +454,30 @@ TEST_F(VehicleTest, BrakesHoldTheBusOnASlope) {
   }
 }
 
+// From 10 to 15 t the springs carry the bus well inside their travel, standing and driving:
+// the maximum suspension force follows the mass.
+TEST_F(VehicleTest, LoadedBusesNeverBottomOut) {
+  for (float mass : {10000.0f, 12000.0f, 15000.0f}) {
+    Slab slab;
+    vehicle::Vehicle* v = slab.Bus();
+    v->GetComponent<physics::Rigidbody>()->mass = mass;
+    slab.RunFor(2);
+    const vehicle::VehicleTune& tune = v->tune();
+    float shortest = tune.suspensionRestLength - tune.suspensionTravel;
+    std::vector<vehicle::VehicleWheel*> wheels;
+    v->gameObject().GetComponentsInChildren(wheels);
+    ASSERT_EQ(wheels.size(), 4u);
+    v->StartEngine();
+    v->fuelInput = 1;
+    v->steerInput = 0.5f;
+    float least = 1e9f;
+    for (int i = 0; i < 600; ++i) {
+      slab.RunFor(1.0 / 60);
+      for (auto* w : wheels) least = std::min(least, w->suspensionLength());
+    }
+    EXPECT_GT(least, shortest + 0.1f) << mass << " kg";
+    EXPECT_EQ(v->groundedWheels(), 4) << mass << " kg";
+  }
+}
+
 }  // namespace
