@@ -480,4 +480,36 @@ TEST_F(VehicleTest, LoadedBusesNeverBottomOut) {
   }
 }
 
+// A preset sets a vehicle's top speed and torque; what a caller sets afterwards stays until
+// the next preset, whatever else of the settings changes.
+TEST_F(VehicleTest, CallersTopSpeedAndTorqueOutliveOtherSettingChanges) {
+  vehicle::Vehicle* v = Bus();
+  vehicle::VehicleSettings::SelectPreset(4);
+  EXPECT_EQ(v->topSpeed, vehicle::VehicleSettings::Preset(4).topSpeed);
+  v->topSpeed = 200;
+  v->maxEngineTorque = 5000;
+  vehicle::VehicleSettings::SetAutomaticGear(false);
+  vehicle::VehicleSettings::SetControlType(vehicle::VehicleControlType::Buttons);
+  RunFor(0.5);
+  EXPECT_EQ(v->topSpeed, 200);
+  EXPECT_EQ(v->maxEngineTorque, 5000);
+  vehicle::VehicleSettings::SelectPreset(5);
+  EXPECT_EQ(v->topSpeed, vehicle::VehicleSettings::Preset(5).topSpeed);
+}
+
+// Arrived, the autopilot holds the bus without letting an automatic gearbox reverse it.
+TEST_F(VehicleTest, AutopilotHoldsTheBusWhereItArrived) {
+  vehicle::Vehicle* v = Bus();
+  RunFor(0.5);
+  v->StartEngine();
+  auto pilot = std::make_shared<vehicle::Autopilot>(std::vector<Vec3>{{0, 0, 25}});
+  v->SetDriver(pilot);
+  RunFor(20);
+  ASSERT_TRUE(pilot->arrived());
+  Vec3 there = v->transform().position();
+  RunFor(5);
+  EXPECT_LT(Distance(v->transform().position(), there), 0.05f);
+  EXPECT_GE(v->gear, 1);
+}
+
 }  // namespace

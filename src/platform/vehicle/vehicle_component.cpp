@@ -83,10 +83,7 @@ void Vehicle::OnDisable() {
 
 void Vehicle::OnDestroy() { bullet_.reset(); }
 
-void Vehicle::RefreshTune() {
-  ApplyTune(VehicleSettings::TuneFor(tunePreset));
-  tuneVersion_ = VehicleSettings::version();
-}
+void Vehicle::RefreshTune() { ApplyTune(VehicleSettings::TuneFor(tunePreset)); }
 
 void Vehicle::ApplyTune(const VehicleTune& tune) {
   tune_ = tune;
@@ -172,7 +169,6 @@ void Vehicle::Step(float dt) {
     return;
   }
   if (driver_) driver_->Drive(*this);
-  if (tuneVersion_ != VehicleSettings::version() && VehicleSettings::presetOverride) RefreshTune();
 
   // For followers: the pose before this step.
   previousPosition_ = transform().position();

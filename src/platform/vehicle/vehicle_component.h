@@ -143,7 +143,6 @@ class Vehicle : public engine::Component {
   std::unique_ptr<BulletVehicle> bullet_;
   std::vector<engine::Handle<VehicleWheel>> wheels_;  // in the Bullet side's wheel order
   std::shared_ptr<VehicleDriver> driver_;
-  uint64_t tuneVersion_ = 0;  // the package settings' version this tune was taken from
   float steerAngle_ = 0;      // degrees of the road wheels, smoothed towards the input
   bool resting_ = false;
   int restSteps_ = 0;
