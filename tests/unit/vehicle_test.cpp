@@ -512,4 +512,26 @@ TEST_F(VehicleTest, AutopilotHoldsTheBusWhereItArrived) {
   EXPECT_GE(v->gear, 1);
 }
 
+// Bullet's raycast vehicle can start with a forward impulse far too large, depending on where
+// exactly it stands; with each wheel's drive capped at its grip, a start from anywhere on the
+// ground gives the same speed.
+TEST_F(VehicleTest, AStartIsTheSameWherever) {
+  const Vec3 starts[] = {{0, 0, 0}, {0.37f, 0, -1.3f}, {123.456f, 0, 77.7f}, {-200, 0, 250}, {3e-4f, 0, -3e-4f}};
+  std::vector<float> speeds;
+  for (const Vec3& at : starts) {
+    Slab slab;
+    vehicle::Vehicle* v = slab.Bus(at);
+    slab.RunFor(1);
+    v->StartEngine();
+    v->fuelInput = 1;
+    slab.RunFor(1.0 / 60);
+    float first = v->speed;
+    slab.RunFor(1);
+    speeds.push_back(v->speed);
+    EXPECT_LT(first, 1.0f) << at.x << " " << at.z;  // one frame of full throttle: under 1 km/h
+  }
+  for (float s : speeds) EXPECT_NEAR(s, speeds.front(), 0.05f);
+  EXPECT_GT(speeds.front(), 5.0f);
+}
+
 }  // namespace
