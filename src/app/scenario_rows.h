@@ -1,0 +1,20 @@
+#pragma once
+// The topics of the scenario table; each topic file contributes its rows (scenario_table.h says
+// how to add one). Shared helpers of the rows are here too.
+#include <string>
+
+#include "scenario_context.h"
+#include "scenario_table.h"
+
+namespace app {
+
+Rows CoreRows();    // process, time, machine settings, expect and wait-until
+Rows ObjectRows();  // objects, fields, operations, UI, physics
+Rows AdRows();      // the ad network and what it shows
+Rows LogRows();     // log, analytics events, preferences, online services, push messages
+Rows DrivingRows(); // scene loading, the player vehicle, driving controls, the autopilot
+
+// A number as the game would print it (a JSON number).
+std::string Num(double v);
+
+}  // namespace app
