@@ -1,5 +1,6 @@
-// The cost of the ad layer's hand-offs: one action through the SDK's main-thread dispatcher,
-// and one full interstitial waterfall cycle (High no fill, Medium no fill, Low fill) in frames.
+// The cost of the ad layer's hand-offs: one action through the SDK's main-thread dispatcher (on
+// one thread, and the round trip from the callback thread), and one full interstitial waterfall
+// cycle (High no fill, Medium no fill, Low fill) in frames.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -11,17 +12,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// One action handed to the main thread. On one thread: enqueued and drained there, the cost of
+// the queue alone. Across threads, as the SDK delivers: the main thread hands the time to the
+// SDK's callback thread and waits for it, that thread enqueues the action, and the main thread
+// runs it; a full round trip with the thread wake-ups of a frame. Wall time.
 void BM_DispatcherHandOff(benchmark::State& state) {
+  const bool crossThread = state.range(0) != 0;
   engine::World world;
   ads_sdk::AdNetwork network(world);
+  engine::TimedWorker& callbackThread = network.callbackThread();
   int ran = 0;
   for (auto _ : state) {
-    ads_sdk::MainThreadDispatcher::Enqueue([&ran] { ++ran; });
+    if (crossThread) {
+      callbackThread.After(0, [&ran] { ads_sdk::MainThreadDispatcher::Enqueue([&ran] { ++ran; }); });
+      callbackThread.DeliverDue(callbackThread.Now());
+    } else {
+      ads_sdk::MainThreadDispatcher::Enqueue([&ran] { ++ran; });
+    }
     world.mainThread().RunQueued();
   }
   if (ran != static_cast<int>(state.iterations())) state.SkipWithError("an action was lost");
 }
-BENCHMARK(BM_DispatcherHandOff);
+BENCHMARK(BM_DispatcherHandOff)->ArgName("cross_thread")->Arg(0)->Arg(1)->UseRealTime();
 
 // From the request at High to the Low ad's loaded handler, delivered through the SDK's callback
 // thread and the dispatcher, with no latency so the cycle is all hand-off and handler work.

@@ -1,6 +1,6 @@
-// Speed of the engine and the store: an idle frame, loading a scene file, a preference write
-// beside a bare SQLite upsert, a scenario's simulated time beside its wall time, and boot to
-// the menu scene.
+// Speed of the engine and the store: an idle frame, loading a scene file (warm and cold), a
+// preference write beside a bare SQLite upsert, a scenario's game time beside its wall time, and
+// boot to the menu scene (warm and cold).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,6 +9,7 @@
 
 #include "app/game.h"
 #include "app/scenario_session.h"
+#include "cold_process.h"
 #include "engine/engine.h"
 #include "prefs/pref_store.h"
 
@@ -32,39 +33,74 @@ class Ticker : public engine::Component {
   static void Describe(B&) {}
 };
 
+// An idle frame of a 300-object interface (images, texts, buttons, animators), by the number of
+// components with a per-frame hook: only those are stepped, so they set the cost, not the
+// objects around them.
 void BM_IdleFrame(benchmark::State& state) {
+  constexpr int kObjects = 300;
   app::RegisterAllTypes();
   engine::Register<Ticker>("Ticker");
   engine::World world;
-  const int objects = static_cast<int>(state.range(0));
+  const int stepped = static_cast<int>(state.range(0));
   engine::GameObject* canvas = world.CreateObject("Canvas");
-  for (int i = 0; i < objects; ++i) {
+  if (stepped > kObjects) state.SkipWithError("at most one stepped component an object");
+  for (int i = 0; i < kObjects; ++i) {
     engine::GameObject* o = world.CreateObject("element" + std::to_string(i), i % 10 == 0 ? nullptr : canvas);
     o->AddComponent<engine::Image>();
     o->AddComponent<engine::Text>()->text = "label";
     if (i % 3 == 0) o->AddComponent<engine::Button>();
     if (i % 5 == 0) o->AddComponent<engine::Animator>();
-    if (i % 15 == 0) o->AddComponent<Ticker>();
+    if (i < stepped) o->AddComponent<Ticker>();
   }
   world.Frame(1.0 / 60);
   for (auto _ : state) world.Frame(1.0 / 60);
-  state.SetLabel(std::to_string(objects) + " objects");
+  state.SetLabel(std::to_string(kObjects) + " objects");
 }
-BENCHMARK(BM_IdleFrame)->Arg(300);
+BENCHMARK(BM_IdleFrame)->ArgName("stepped")->Arg(0)->Arg(20)->Arg(100)->Arg(300);
 
+// The start-up scene loaded into a fresh world and its first frame.
+void LoadStartupScene(const std::shared_ptr<engine::SceneCatalog>& catalog) {
+  engine::World world(catalog);
+  world.LoadAssetFolder(app::DefaultAssetDir());
+  world.LoadScene(0);
+  world.Frame(1.0 / 60);
+  benchmark::DoNotOptimize(world.RootObjects().size());
+}
+
+// Warm: repeated in one process on one catalog.
 void BM_LoadSceneFile(benchmark::State& state) {
   app::RegisterAllTypes();
   auto catalog = std::make_shared<engine::SceneCatalog>();
-  for (auto _ : state) {
-    engine::World world(catalog);
-    world.LoadAssetFolder(app::DefaultAssetDir());
-    world.LoadScene(0);
-    world.Frame(1.0 / 60);
-    benchmark::DoNotOptimize(world.RootObjects().size());
-  }
-  state.SetLabel("startup scene into a fresh world (its file parsed once per process)");
+  for (auto _ : state) LoadStartupScene(catalog);
+  state.SetLabel("warm: its file parsed once, its pages touched");
 }
 BENCHMARK(BM_LoadSceneFile)->Unit(benchmark::kMicrosecond);
+
+// Warm, but with the catalog's cache cleared before each load: the parse included.
+void BM_LoadSceneFileUncached(benchmark::State& state) {
+  app::RegisterAllTypes();
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  for (auto _ : state) {
+    catalog->ClearCache();
+    LoadStartupScene(catalog);
+  }
+  state.SetLabel("its file parsed at every load");
+}
+BENCHMARK(BM_LoadSceneFileUncached)->Unit(benchmark::kMicrosecond);
+
+// Cold: once in a fresh process, as at a launch.
+const bool kLoadSceneFileCold = bench::RegisterColdWork("LoadSceneFile", [](const std::vector<std::string>&, bench::ColdClock& clock) {
+  app::RegisterAllTypes();
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  clock.Start();
+  LoadStartupScene(catalog);
+  clock.Stop();
+});
+void BM_LoadSceneFileCold(benchmark::State& state) {
+  bench::RunCold(state, "LoadSceneFile");
+  state.SetLabel("cold: in a fresh process");
+}
+BENCHMARK(BM_LoadSceneFileCold)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void BM_PrefWrite(benchmark::State& state) {
   fs::path dir = TempDir("prefwrite");
@@ -108,8 +144,10 @@ class QuietReporter : public app::Reporter {
   int passed = 0, failed = 0;
 };
 
-// The built-in session (5 s of game time, mostly start-up), and the same followed by a minute in
-// the menu, where the fixed cost of a process start is spread over more play.
+// The built-in session (11 s of game time, from the start-up scene to the first level), and the
+// same followed by a minute in the menu, where the fixed cost of a start is spread over more
+// play. Time is wall time (the game's other threads take part in each frame), CPU the whole
+// process's; times_real_time is game time over wall time.
 void BM_ScenarioRun(benchmark::State& state) {
   app::Script script = app::LoadScript((app::DefaultAssetDir() / "sessions" / "first_launch.scenario").string());
   if (state.range(0) > 0) {
@@ -142,7 +180,7 @@ void BM_ScenarioRun(benchmark::State& state) {
   state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   if (failed != 0) state.SkipWithError("the session's checks failed");
 }
-BENCHMARK(BM_ScenarioRun)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScenarioRun)->ArgName("extra_s")->Arg(0)->Arg(60)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The options of a later launch: the consent was given, so the menu follows the splash.
 app::GameOptions LaterLaunch(const fs::path& dir) {
@@ -154,19 +192,46 @@ app::GameOptions LaterLaunch(const fs::path& dir) {
   return options;
 }
 
-// A later launch: the splash shows at once and the menu scene follows 3 s of game time later.
+// A later launch, from the game's start to the menu scene: the splash shows at once and the
+// menu scene follows 3 s of game time later. Wall time; CPU the whole process's.
+bool BootToMenu(app::Game& game) {
+  game.Boot();
+  while (game.world().activeScene().buildIndex != 1 && game.world().unscaledTime() < 10) game.Frame();
+  return game.world().activeScene().buildIndex == 1;
+}
+
+// Warm: repeated in one process.
 void BM_BootToMenu(benchmark::State& state) {
   fs::path dir = TempDir("boot");
   app::GameOptions options = LaterLaunch(dir);
   for (auto _ : state) {
     app::Game game(options);
-    game.Boot();
-    while (game.world().activeScene().buildIndex != 1 && game.world().unscaledTime() < 10) game.Frame();
-    if (game.world().activeScene().buildIndex != 1) state.SkipWithError("the menu scene did not load");
+    if (!BootToMenu(game)) state.SkipWithError("the menu scene did not load");
   }
   fs::remove_all(dir);
+  state.SetLabel("warm");
 }
-BENCHMARK(BM_BootToMenu)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BootToMenu)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Cold: once in a fresh process, on a data folder prepared by the benchmark. The game's own
+// destruction is not timed.
+const bool kBootToMenuCold = bench::RegisterColdWork("BootToMenu", [](const std::vector<std::string>& args, bench::ColdClock& clock) {
+  if (args.empty()) return;
+  app::GameOptions options;
+  options.assetDir = app::DefaultAssetDir();
+  options.dataDir = args[0];
+  clock.Start();
+  app::Game game(options);
+  if (BootToMenu(game)) clock.Stop();
+});
+void BM_BootToMenuCold(benchmark::State& state) {
+  fs::path dir = TempDir("bootcold");
+  LaterLaunch(dir);
+  bench::RunCold(state, "BootToMenu", {dir.string()});
+  fs::remove_all(dir);
+  state.SetLabel("cold: in a fresh process");
+}
+BENCHMARK(BM_BootToMenuCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A frame of the menu scene with nothing happening but the showroom's own motion (the orbiting
 // camera with its line cast, the turntable, the music).

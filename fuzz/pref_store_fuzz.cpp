@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/log.h"
 #include "fuzz_support.h"
 #include "prefs/pref_store.h"
 
@@ -29,6 +30,8 @@ void WriteSeed(const fs::path& file, const char* rows) {
 }
 
 [[noreturn]] void Broken(const char* what) {
+  for (const engine::LogLine& line : engine::Log::Since(0))
+    if (line.channel == engine::LogChannel::Error) std::fprintf(stderr, "error line: %s\n", line.text.c_str());
   std::fprintf(stderr, "fuzz: %s\n", what);
   std::abort();
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds with, when any is missing.
+# Installs the Debian packages the project builds with, when any is missing; with --bench, also
+# what scripts/run-bench.sh needs to print its table.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
 )
+if [ "${1:-}" = "--bench" ]; then packages+=(python3 time); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks, then measures a headless run's peak memory and boot time.
+# Builds the benchmarks and prints the table of figures beside their goals and baselines
+# (bench/figures.txt): the benchmarks in passes, and the first launch to the menu as a whole
+# process on a fresh data folder under build/, which should be on a disk, not in memory.
+#   scripts/run-bench.sh [--passes N] [--launch-pairs N] [--show-runs] [-- BENCHMARK ARGS...]
+# BENCHMARK ARGS go to the benchmark binary, e.g. -- --benchmark_filter=Pref.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --bench
 scripts/build.sh release >/dev/null
-build/release/bench/busgame_bench "$@"
-echo
-echo "peak memory of the built-in session (KiB):"
-/usr/bin/env bash -c 'command -v /usr/bin/time >/dev/null' && /usr/bin/time -f "%M" build/release/busgame >/dev/null || \
-  echo "(install the time package to measure it)"
+data="build/release/bench-data"
+mkdir -p "$data"
+if [ "$(stat -f -c %T "$data")" = "tmpfs" ]; then
+  echo "warning: $data is in memory (tmpfs): the launch figures will not show the disk's cost" >&2
+fi
+python3 bench/table.py --bench build/release/bench/busgame_bench --game build/release/busgame \
+  --scenario bench/first_launch_to_menu.scenario --rows bench/figures.txt --data-root "$data" "$@"

@@ -31,6 +31,7 @@ void AdmobAdsManager::Awake() {
   }
   ADMOB_ID = enableTestAds ? TestAdmob_ID : AndroidAdmob_ID;
   instance = Self<AdmobAdsManager>();
+  wasOnline_ = Online();
   std::weak_ptr<AdmobAdsManager> weak = Weak();
   appStateSubscription_ = ads_sdk::AppStateEventNotifier::Subscribe([weak](ads_sdk::AppState state) {
     if (auto m = weak.lock()) m->OnAppStateChanged(state);
@@ -44,6 +45,12 @@ void AdmobAdsManager::Start() {
     // An SDK that fails to start leaves the game without ads, silently.
   }
   Invoke("ShowAppOpenAd", kAppOpenShowDelaySeconds);
+}
+
+void AdmobAdsManager::Update() {
+  bool online = Online();
+  if (online && !wasOnline_) ResumeStoppedWaterfalls();
+  wasOnline_ = online;
 }
 
 void AdmobAdsManager::OnDestroy() { ads_sdk::AppStateEventNotifier::Unsubscribe(appStateSubscription_); }
@@ -95,6 +102,61 @@ bool AdmobAdsManager::Online() {
   return world().device().reachability() != engine::NetworkReachability::NotReachable;
 }
 
+bool AdmobAdsManager::PassesOnlineGate(LoadOperation format) {
+  bool online = Online();
+  stoppedOffline_[static_cast<size_t>(format)] = !online;
+  return online;
+}
+
+void AdmobAdsManager::ResumeStoppedWaterfalls() {
+  static constexpr LoadOperation kFormats[] = {LoadOperation::Interstitial, LoadOperation::RewardedVideo,
+                                               LoadOperation::SmallBanner, LoadOperation::MediumBanner};
+  MediationHandler& ads = *this;
+  for (LoadOperation format : kFormats) {
+    bool& stopped = stoppedOffline_[static_cast<size_t>(format)];
+    if (!stopped) continue;
+    stopped = false;
+    switch (format) {
+      case LoadOperation::Interstitial:
+        InterstitialTiers().Set(AD_R_T::High);
+        ads.LoadInterstitial();
+        break;
+      case LoadOperation::RewardedVideo:
+        RewardedTiers().Set(AD_R_T::High);
+        ads.LoadRewardedVideo();
+        break;
+      case LoadOperation::SmallBanner:
+        SmallBannerTiers().Set(AD_R_T::High);
+        ads.LoadSmallBanner();
+        break;
+      case LoadOperation::MediumBanner:
+        MediumBannerTiers().Set(AD_R_T::High);
+        ads.LoadMediumBanner();
+        break;
+    }
+  }
+}
+
+bool AdmobAdsManager::ClaimScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad) {
+  std::lock_guard lock(screenMutex_);
+  if (std::shared_ptr<ads_sdk::FullScreenAd> current = onScreen_.lock(); current && current != ad) return false;
+  onScreen_ = ad;
+  return true;
+}
+
+void AdmobAdsManager::ReleaseScreen(const std::weak_ptr<ads_sdk::FullScreenAd>& ad) {
+  std::lock_guard lock(screenMutex_);
+  // The same ad, whether or not it is still alive.
+  if (!onScreen_.owner_before(ad) && !ad.owner_before(onScreen_)) onScreen_.reset();
+}
+
+void AdmobAdsManager::HoldFullScreenForConsent() { consentWaiting_ = true; }
+
+void AdmobAdsManager::ConsentAnswered() {
+  consentWaiting_ = false;
+  if (appOpenHeld_.exchange(false)) ShowAppOpenAd();
+}
+
 std::chrono::system_clock::time_point AdmobAdsManager::Now() const {
   return world().clock().Now(world().unscaledTime());
 }
@@ -134,13 +196,18 @@ void AdmobAdsManager::RegisterEventHandlers(const std::shared_ptr<ads_sdk::AppOp
   std::weak_ptr<AdmobAdsManager> weak = Weak();
   LogPlainAdEvents(*ad, "App open ad");
   ad->OnAdFullScreenContentOpened += [] { Logging::Log("App open ad full screen content opened."); };
-  ad->OnAdFullScreenContentClosed += [weak] {
+  std::weak_ptr<ads_sdk::FullScreenAd> weakAd = ad;
+  ad->OnAdFullScreenContentClosed += [weak, weakAd] {
     Logging::Log("App open ad full screen content closed.");
     isAppOpenAdLoaded = false;
-    if (auto m = weak.lock()) m->LoadAppOpenAd();
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->LoadAppOpenAd();
+    }
   };
-  ad->OnAdFullScreenContentFailed += [weak](ads_sdk::AdError error) {
+  ad->OnAdFullScreenContentFailed += [weak, weakAd](ads_sdk::AdError error) {
     isAppOpenAdLoaded = false;
+    if (auto m = weak.lock()) m->ReleaseScreen(weakAd);
     engine::Log::Error("App open ad failed to open full screen content with error : " + error.ToString());
     // Delayed calls belong to the main thread.
     OnMain(weak, [](AdmobAdsManager& m) { m.Invoke("LoadAppOpenAd", kAppOpenRetrySeconds); });
@@ -158,6 +225,15 @@ bool AdmobAdsManager::IsAppOpenAvailable() {
 void AdmobAdsManager::ShowAppOpenAd() {
   std::shared_ptr<ads_sdk::AppOpenAd> ad = appOpenAd.load();
   if (ad && ad->CanShowAd()) {
+    if (consentWaiting_) {
+      appOpenHeld_ = true;
+      Logging::Log("App open ad held back while the privacy consent waits.");
+      return;
+    }
+    if (!ClaimScreen(ad)) {
+      Logging::Log("App open ad not shown: another full-screen ad is on screen.");
+      return;
+    }
     Logging::Log("Showing app open ad.");
     ad->Show();
   } else {

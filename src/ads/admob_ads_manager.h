@@ -7,9 +7,11 @@
 // the storing of loaded ads in their slots and the app-open fields are handled; every tier
 // handler is handed to the SDK's main-thread dispatcher. The slots and the app-open fields are
 // atomics, so the main thread always reads a whole, published value.
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <mutex>
 
 #include "ads_sdk/ads_sdk.h"
 #include "mediation_handler.h"
@@ -67,6 +69,8 @@ class AdmobAdsManager : public MediationHandler {
   // --- life
   void Awake() override;
   void Start() override;
+  // Watches the network: when it comes back, every waterfall the offline gate stopped loads again.
+  void Update() override;
   void OnDestroy() override;
   void Init();
   void initAdmob();
@@ -79,6 +83,12 @@ class AdmobAdsManager : public MediationHandler {
   bool IsAppOpenAvailable();
   void ShowAppOpenAd();
   void OnAppStateChanged(ads_sdk::AppState state);
+
+  // --- the privacy consent (main thread). While the start-up scene's consent waits for the
+  // player, the app-open ad is held back, not shown over it; once the player has answered, a show
+  // held back meanwhile goes ahead.
+  void HoldFullScreenForConsent();
+  void ConsentAnswered();
 
   // --- the interface
   bool IsRewardedAdReady() override;
@@ -165,6 +175,24 @@ class AdmobAdsManager : public MediationHandler {
   std::shared_ptr<ads_sdk::BannerView>& SmallSlot(AD_R_T t);
   std::shared_ptr<ads_sdk::BannerView>& MediumSlot(AD_R_T t);
   void CreateBannerView(bool medium, AD_R_T tier);
+  void onInterShowFailed(AD_R_T tier);
+
+  // The online gate, last of every load's gates: offline, it marks the format's waterfall as
+  // stopped by it, so that the network's return loads it again, once, from its first tier.
+  bool PassesOnlineGate(LoadOperation format);
+  void ResumeStoppedWaterfalls();
+  bool wasOnline_ = true;
+  std::array<bool, 4> stoppedOffline_{};  // by LoadOperation
+
+  // One full-screen ad at a time, whatever its format: a show claims the screen for its ad and
+  // the ad's close or show failure gives it back (SDK callback thread). Any thread.
+  bool ClaimScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad);
+  void ReleaseScreen(const std::weak_ptr<ads_sdk::FullScreenAd>& ad);
+  std::mutex screenMutex_;
+  std::weak_ptr<ads_sdk::FullScreenAd> onScreen_;
+
+  std::atomic<bool> consentWaiting_{false};
+  std::atomic<bool> appOpenHeld_{false};
   uint64_t appStateSubscription_ = 0;
 };
 

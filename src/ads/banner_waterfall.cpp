@@ -42,12 +42,17 @@ void AdmobAdsManager::CreateBannerView(bool medium, AD_R_T tier) {
       {&ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_HIGH__ECPM, &ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_MEDIUM__ECPM,
        &ADMOB_ID.ADMOB_MEDIUMBANNER_AD_ID_LOW__ECPM}};
   std::shared_ptr<ads_sdk::BannerView> view = ads_sdk::BannerView::Create(*units[medium][I(tier)], k.size, k.createdAt);
-  (medium ? MediumSlot(tier) : SmallSlot(tier)) = view;
+  std::shared_ptr<ads_sdk::BannerView>& slot = medium ? MediumSlot(tier) : SmallSlot(tier);
+  // Nothing could hide a view once the slot forgets it: it goes now.
+  if (slot) slot->Destroy();
+  slot = view;
   RegisterBannerEventHandlers(view, tier, medium);
 }
 
 void AdmobAdsManager::LoadSmallBanner() {
-  if (!isAdmobInitialized || !GetAdsStatus() || isSmallBannerLoaded || AdTypes != AdType::Ad || !Online()) return;
+  if (!isAdmobInitialized || !GetAdsStatus() || isSmallBannerLoaded || AdTypes != AdType::Ad ||
+      !PassesOnlineGate(LoadOperation::SmallBanner))
+    return;
   Tier tier = SmallBannerTiers().Current();
   static constexpr GA kReports[] = {GA::LoadSmallBanner_H_Ecpm, GA::LoadSmallBanner_M_Ecpm, GA::LoadSmallBanner_L_Ecpm};
   Logging::Log(Line(kSmall, std::string("LoadRequest_") + Suffix(tier)));
@@ -58,7 +63,9 @@ void AdmobAdsManager::LoadSmallBanner() {
 }
 
 void AdmobAdsManager::LoadMediumBanner() {
-  if (!isAdmobInitialized || !GetAdsStatus() || isMediumBannerLoaded || AdTypes != AdType::Ad || !Online()) return;
+  if (!isAdmobInitialized || !GetAdsStatus() || isMediumBannerLoaded || AdTypes != AdType::Ad ||
+      !PassesOnlineGate(LoadOperation::MediumBanner))
+    return;
   Tier tier = MediumBannerTiers().Current();
   static constexpr GA kReports[] = {GA::LoadMediumBanner_H_Ecpm, GA::LoadMediumBanner_M_Ecpm, GA::LoadMediumBanner_L_Ecpm};
   Logging::Log(Line(kMedium, std::string("LoadRequest_") + Suffix(tier)));

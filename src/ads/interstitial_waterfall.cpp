@@ -91,7 +91,7 @@ bool AdmobAdsManager::IsInterstitialAdReady() {
 
 void AdmobAdsManager::LoadInterstitial() {
   if (!isAdmobInitialized || IsInterstitialAdReady() || iAdStatus == AdLoadingStatus::Loading || !GetAdsStatus() ||
-      AdTypes != AdType::Ad || !Online())
+      AdTypes != AdType::Ad || !PassesOnlineGate(LoadOperation::Interstitial))
     return;
   AdRequest request;
   request.keywords.push_back(kInterstitialKeyword);
@@ -126,21 +126,28 @@ void AdmobAdsManager::LoadInter(const std::string& unitId, const AdRequest& requ
 
 void AdmobAdsManager::RegisterInterEventHandlers(const std::shared_ptr<ads_sdk::InterstitialAd>& ad, AD_R_T tier) {
   std::weak_ptr<AdmobAdsManager> weak = Weak();
+  std::weak_ptr<ads_sdk::FullScreenAd> weakAd = ad;
   LogPlainAdEvents(*ad, "Interstitial ad");
   ad->OnAdFullScreenContentOpened += [weak, tier] {
     Logging::Log("Interstitial ad full screen content opened.");
     if (auto m = weak.lock()) m->onInterOpen(tier);
   };
-  ad->OnAdFullScreenContentClosed += [weak, tier] {
+  ad->OnAdFullScreenContentClosed += [weak, weakAd, tier] {
     Logging::Log("Interstitial ad full screen content closed.");
-    if (auto m = weak.lock()) m->onInterClose(tier);
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->onInterClose(tier);
+    }
   };
   ad->OnAdFullScreenContentFailed += [](ads_sdk::AdError error) {
     engine::Log::Error("Interstitial ad failed to open full screen content with error : " + error.ToString());
   };
-  ad->OnAdFullScreenContentFailed += [weak, tier](ads_sdk::AdError error) {
+  ad->OnAdFullScreenContentFailed += [weak, weakAd, tier](ads_sdk::AdError error) {
     engine::Log::Error("Interstitial ad failed to open full screen content with error : " + error.ToString());
-    if (auto m = weak.lock()) m->onInterLoadFailed(tier);
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->onInterShowFailed(tier);
+    }
   };
   InterstitialSlot(tier).store(ad);
 }
@@ -159,16 +166,32 @@ void AdmobAdsManager::onInterLoadSuccess(AD_R_T tier) {
   });
 }
 
+namespace {
+// The no-fill step at `tier`, when it is current: the flags move on and the next tier's
+// notification is raised. Returns whether it ran.
+bool NoFillAt(Tier tier) {
+  AdmobAdsManager::Tiers tiers = AdmobAdsManager::InterstitialTiers();
+  if (!tiers.IsCurrent(tier)) return false;
+  const InterstitialTier& row = Row(tier);
+  MediationHandler::iAdStatus = AdLoadingStatus::NoInventory;
+  Logging::Log(Line(std::string("NoInventory_") + row.suffix + " :: Ad Failed to load"));
+  AdmobGA_Helper::GA_Log(row.noInventory);
+  tiers.Set(row.afterNoFill);
+  if (row.next && !row.next->empty()) row.next->Raise();
+  return true;
+}
+}  // namespace
+
 void AdmobAdsManager::onInterLoadFailed(AD_R_T tier) {
-  OnMain(Weak(), [tier](AdmobAdsManager&) {
-    Tiers tiers = InterstitialTiers();
-    if (!tiers.IsCurrent(tier)) return;
-    const InterstitialTier& row = Row(tier);
-    iAdStatus = AdLoadingStatus::NoInventory;
-    Logging::Log(Line(std::string("NoInventory_") + row.suffix + " :: Ad Failed to load"));
-    AdmobGA_Helper::GA_Log(row.noInventory);
-    tiers.Set(row.afterNoFill);
-    if (row.next && !row.next->empty()) row.next->Raise();
+  OnMain(Weak(), [tier](AdmobAdsManager&) { NoFillAt(tier); });
+}
+
+// A failed show counts as a no fill at its tier and goes on to request the next tier. The
+// notification alone cannot: the entry the tier's load put there left with its loaded step. After
+// Low the waterfall rests at High, as after Low's no fill.
+void AdmobAdsManager::onInterShowFailed(AD_R_T tier) {
+  OnMain(Weak(), [tier](AdmobAdsManager& m) {
+    if (NoFillAt(tier) && Row(tier).next) static_cast<MediationHandler&>(m).LoadInterstitial();
   });
 }
 
@@ -217,6 +240,10 @@ void AdmobAdsManager::ShowInterstitial() {
 void AdmobAdsManager::ShowInterAd(AD_R_T tier) {
   std::shared_ptr<ads_sdk::InterstitialAd> ad = InterstitialSlot(tier).load();
   if (ad && ad->CanShowAd()) {
+    if (!ClaimScreen(ad)) {
+      Logging::Log("Interstitial ad not shown: another full-screen ad is on screen.");
+      return;
+    }
     Logging::Log(Line("WillDisplay"));
     AdmobGA_Helper::GA_Log(Row(tier).willDisplay);
     Logging::Log(std::string("Showing interstitial ad. ") + TierText(tier));

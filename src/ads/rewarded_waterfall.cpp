@@ -103,7 +103,7 @@ bool AdmobAdsManager::IsRewardedAdReady() {
 
 void AdmobAdsManager::LoadRewardedVideo() {
   if (!isAdmobInitialized || IsRewardedAdReady() || rAdStatus == AdLoadingStatus::Loading || adsRemoteConfigStatus == "0" ||
-      AdTypes != AdType::Ad || !Online())
+      AdTypes != AdType::Ad || !PassesOnlineGate(LoadOperation::RewardedVideo))
     return;
   Tier tier = RewardedTiers().Current();
   const RewardedTier& row = Row(tier);
@@ -133,18 +133,25 @@ void AdmobAdsManager::LoadRewarded(const std::string& unitId, const AdRequest& r
 
 void AdmobAdsManager::RegisterRewardedEventHandlers(const std::shared_ptr<ads_sdk::RewardedAd>& ad, AD_R_T tier) {
   std::weak_ptr<AdmobAdsManager> weak = Weak();
+  std::weak_ptr<ads_sdk::FullScreenAd> weakAd = ad;
   LogPlainAdEvents(*ad, "Rewarded ad");
   ad->OnAdFullScreenContentOpened += [weak, tier] {
     Logging::Log("Rewarded ad full screen content opened.");
     if (auto m = weak.lock()) m->OnRewardedOpened(tier);
   };
-  ad->OnAdFullScreenContentClosed += [weak, tier] {
+  ad->OnAdFullScreenContentClosed += [weak, weakAd, tier] {
     Logging::Log("Rewarded ad full screen content closed.");
-    if (auto m = weak.lock()) m->OnRewardedClosed(tier);
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->OnRewardedClosed(tier);
+    }
   };
-  ad->OnAdFullScreenContentFailed += [weak, tier](ads_sdk::AdError error) {
+  ad->OnAdFullScreenContentFailed += [weak, weakAd, tier](ads_sdk::AdError error) {
     engine::Log::Error("Rewarded ad failed to open full screen content with error : " + error.ToString());
-    if (auto m = weak.lock()) m->OnRewardedFailedToShow(tier);
+    if (auto m = weak.lock()) {
+      m->ReleaseScreen(weakAd);
+      m->OnRewardedFailedToShow(tier);
+    }
   };
   RewardedSlot(tier).store(ad);
 }
@@ -218,6 +225,10 @@ bool AdmobAdsManager::ShowRewardedVideo(RewardUserDelegate _delegate) {
   AdmobGA_Helper::GA_Log(row.show);
   std::shared_ptr<ads_sdk::RewardedAd> ad = RewardedSlot(tier).load();
   if (!ad || !ad->CanShowAd()) return false;
+  if (!ClaimScreen(ad)) {
+    Logging::Log("Rewarded ad not shown: another full-screen ad is on screen.");
+    return false;
+  }
   Logging::Log(Line(row.willDisplayStep));
   AdmobGA_Helper::GA_Log(row.willDisplay);
   std::weak_ptr<AdmobAdsManager> weak = Weak();

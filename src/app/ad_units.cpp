@@ -6,17 +6,10 @@
 
 namespace app {
 
-nlohmann::json LoadAdUnits(const std::filesystem::path& assetDir) {
-  std::filesystem::path file = assetDir / "config" / "ad_units.json";
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(file.string() + ": cannot open the ad-unit ids");
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("production") || !doc.contains("test"))
-    throw std::runtime_error(file.string() + ": expected {\"enableTestAds\", \"production\", \"test\"}");
-  return doc;
-}
+namespace {
 
-std::vector<std::string> UnitIds(const nlohmann::json& adUnits, const std::string& unit, std::string& error) {
+// The scenario names of the 13 ad units and the record fields that hold their ids.
+const std::map<std::string, std::string>& UnitFields() {
   static const std::map<std::string, std::string> kFields{
       {"interstitial.High", "ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM"},
       {"interstitial.Medium", "ADMOB_INTERTITIAL_AD_ID_MEDIUM_ECPM"},
@@ -32,14 +25,56 @@ std::vector<std::string> UnitIds(const nlohmann::json& adUnits, const std::strin
       {"rewarded.Low", "ADMOB_REWARDED_AD_ID_Low_ECPM"},
       {"appOpen", "ADMOB_APPOPEN_AD_ID"},
   };
+  return kFields;
+}
+
+bool IsRecordField(const std::string& name) {
+  if (name == "ADMOB_APP_ID") return true;
+  for (const auto& [unit, field] : UnitFields())
+    if (field == name) return true;
+  return false;
+}
+
+// A record of ids: an object of known field names, each a text.
+void CheckRecord(const std::string& file, const nlohmann::json& doc, const char* record) {
+  auto it = doc.find(record);
+  if (it == doc.end()) throw std::runtime_error(file + ": no \"" + record + "\" record of ad-unit ids");
+  if (!it->is_object()) throw std::runtime_error(file + ": \"" + record + "\" must be an object of ad-unit ids");
+  for (const auto& [name, id] : it->items()) {
+    if (!IsRecordField(name)) throw std::runtime_error(file + ": " + record + "." + name + " is not an ad-unit id field");
+    if (!id.is_string()) throw std::runtime_error(file + ": " + record + "." + name + " must be a text");
+  }
+}
+
+}  // namespace
+
+nlohmann::json LoadAdUnits(const std::filesystem::path& assetDir) {
+  std::filesystem::path path = assetDir / "config" / "ad_units.json";
+  const std::string file = path.string();
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(file + ": cannot open the ad-unit ids");
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(file + ": cannot open the ad-unit ids");
+  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded()) throw std::runtime_error(file + ": not valid JSON");
+  if (!doc.is_object()) throw std::runtime_error(file + ": expected {\"enableTestAds\", \"production\", \"test\"}");
+  if (auto it = doc.find("enableTestAds"); it != doc.end() && !it->is_boolean())
+    throw std::runtime_error(file + ": enableTestAds must be true or false, not " + it->dump());
+  CheckRecord(file, doc, "production");
+  CheckRecord(file, doc, "test");
+  return doc;
+}
+
+std::vector<std::string> UnitIds(const nlohmann::json& adUnits, const std::string& unit, std::string& error) {
   std::vector<std::string> ids;
-  auto field = kFields.find(unit);
+  auto field = UnitFields().find(unit);
   for (const char* record : {"production", "test"}) {
-    const nlohmann::json& r = adUnits[record];
-    if (field != kFields.end()) {
-      if (r.contains(field->second)) ids.push_back(r[field->second].get<std::string>());
+    auto r = adUnits.find(record);
+    if (r == adUnits.end() || !r->is_object()) continue;
+    if (field != UnitFields().end()) {
+      if (auto id = r->find(field->second); id != r->end() && id->is_string()) ids.push_back(id->get<std::string>());
     } else {
-      for (const auto& [name, id] : r.items())
+      for (const auto& [name, id] : r->items())
         if (id == unit) ids.push_back(unit);
     }
   }

@@ -8,8 +8,9 @@
 
 namespace app {
 
-// {"enableTestAds": bool, "production": {...}, "test": {...}}; throws std::runtime_error
-// naming the file when it cannot be read.
+// {"enableTestAds": bool, "production": {...}, "test": {...}}, each record an object of the
+// AdmobId field names with text values. Throws std::runtime_error naming the file and the field
+// when the file is missing, unreadable or not of that form; the game then starts without ads.
 nlohmann::json LoadAdUnits(const std::filesystem::path& assetDir);
 
 // The ad-unit ids of both records that a scenario UNIT stands for: "interstitial.High",

@@ -21,7 +21,6 @@
 #include <regex>
 #include <sstream>
 
-#include "ads_sdk/full_screen_ad.h"
 #include "progress/progress.h"
 #include "scenario_runner.h"
 #include "scenario_session.h"
@@ -51,7 +50,7 @@ struct ExpectedError {
 const std::vector<ExpectedError>& ExpectedErrors() {
   static const std::vector<ExpectedError> expected{
       {std::regex("App open ad is not ready yet\\."), false},
-      {std::regex(".*failed to load an ad with error : .*"), true},
+      {std::regex(".*failed to load an ad with error : .*Network error.*"), true},
   };
   return expected;
 }
@@ -61,8 +60,8 @@ constexpr double kOfflineEcho = 5.0;
 // How long a finished rewarded video's payout may take to arrive (the dispatcher runs it at the
 // next frame; a few frames of slack).
 constexpr double kRewardDelay = 0.5;
-// An ad's time on screen is seen to the frame: this much either way is the same moment.
-constexpr double kFrameSlack = 0.1;
+// One frame or so: a moment seen from the frame loop.
+constexpr double kFrameTime = 0.05;
 
 // Waits a player makes between actions, in seconds; a full-screen ad is left to play longer.
 constexpr double kShortWaits[] = {0.05, 0.2, 0.5, 1, 3};
@@ -267,7 +266,8 @@ class GameProcess {
     StopKind stop = StopKind::End;
     session_->Perform(c, stop);
     if (reporter_.failed) return;
-    if (action == "ad close") ClosingEarly();
+    // The player's close reaches the ad on top, the newest to open.
+    if (action == "ad close" && !open_.empty()) open_.back().closedByPlayer = true;
     if (action == "app background") background_ = true;
     if (action == "app foreground") background_ = false;
     if (c.name == "network") {
@@ -289,6 +289,7 @@ class GameProcess {
     if (offline_) lastOffline_ = now;
 
     for (const engine::LogLine& line : Log::Since(logMark_)) {
+      NoteAdLine(line.text, now);
       if (line.channel == LogChannel::Info) {
         if (line.text == "Reward Gave") ++rewardsPaid_;
         continue;
@@ -320,51 +321,50 @@ class GameProcess {
         Break("counter", "\"" + std::string(key) + "\" is " + std::to_string(counter) + ", outside 0 to 9");
     }
 
-    CheckFullScreenAds(now);
+    CheckRewards(now);
 
     if (world.timeScale() != 1.0f && !PauseShowing(world))
       Break("timescale", "the time scale is " + std::to_string(world.timeScale()) + " with no pause panel showing");
     (void)index;
   }
 
-  // One full-screen ad at a time, and each rewarded video that plays to its end pays once. An ad
-  // plays for its dwell from the moment it shows, unless the player closes it early, even when
-  // something covers it.
-  void CheckFullScreenAds(double now) {
-    ads_sdk::AdNetwork& network = game()->adNetwork();
-    std::shared_ptr<ads_sdk::FullScreenAd> onScreen = network.OnScreen();
-    if (onScreen != lastOnScreen_) {
-      if (onScreen && lastOnScreen_) {
-        for (const ShownAd& below : shown_)
-          if (below.ad == lastOnScreen_ && !below.closedEarly && now < below.shownAt + below.dwell - kFrameSlack)
-            Break("stacked", "the full-screen ad of " + onScreen->unitId() + " opened over the one of " +
-                                 lastOnScreen_->unitId() + ", still on screen");
+  // One full-screen ad at a time, and each rewarded video that plays to its end pays once, as the
+  // ad manager's lines tell: an ad opens, then closes, either because the player closed it or
+  // because it played to its end.
+  void NoteAdLine(const std::string& text, double now) {
+    static const std::regex opened("(Interstitial|Rewarded|App open) ad full screen content opened\\.");
+    static const std::regex closed("(Interstitial|Rewarded|App open) ad full screen content closed\\.");
+    static const std::regex failed("(Interstitial|Rewarded|App open) ad failed to open full screen content.*");
+    std::smatch m;
+    if (std::regex_match(text, m, opened)) {
+      if (!open_.empty())
+        Break("stacked", "the " + m[1].str() + " ad opened while the " + open_.front().kind + " ad was on screen");
+      open_.push_back({m[1].str(), now, false});
+    } else if (std::regex_match(text, m, closed) || std::regex_match(text, m, failed)) {
+      bool closing = text.find(" closed.") != std::string::npos;
+      for (auto it = open_.begin(); it != open_.end(); ++it) {
+        if (it->kind != m[1].str()) continue;
+        if (closing && it->kind == "Rewarded") {
+          // A close the player asked for just as the video ended may come after its end.
+          double end = it->shownAt + game()->adNetwork().DwellOf(ads_sdk::FullScreenFormat::Rewarded);
+          if (!it->closedByPlayer) rewardsDue_.push_back(now);
+          else if (now >= end - kFrameTime) ++rewardsMaybeDue_;
+        }
+        open_.erase(it);
+        break;
       }
-      if (onScreen) {
-        shown_.push_back({onScreen, now, network.DwellOf(onScreen->format()), false,
-                          onScreen->format() == ads_sdk::FullScreenFormat::Rewarded});
-      }
-      lastOnScreen_ = onScreen;
     }
-    long completed = 0, surelyPaid = 0;
-    for (const ShownAd& a : shown_) {
-      if (!a.rewarded || a.closedEarly) continue;
-      if (now >= a.shownAt + a.dwell - kFrameSlack) ++completed;
-      if (now >= a.shownAt + a.dwell + kRewardDelay) ++surelyPaid;
-    }
-    if (rewardsPaid_ > completed)
-      Break("reward", std::to_string(rewardsPaid_) + " rewards paid for " + std::to_string(completed) +
+  }
+
+  void CheckRewards(double now) {
+    long due = static_cast<long>(rewardsDue_.size());
+    long surelyPaid = std::count_if(rewardsDue_.begin(), rewardsDue_.end(), [&](double at) { return now - at > kRewardDelay; });
+    if (rewardsPaid_ > due + rewardsMaybeDue_)
+      Break("reward", std::to_string(rewardsPaid_) + " rewards paid for " + std::to_string(due) +
                           " rewarded videos played to the end");
     if (rewardsPaid_ < surelyPaid)
       Break("reward", "a rewarded video played to its end and paid nothing (" + std::to_string(rewardsPaid_) + " paid for " +
                           std::to_string(surelyPaid) + ")");
-  }
-
-  // The player closes the ad on top early.
-  void ClosingEarly() {
-    std::shared_ptr<ads_sdk::FullScreenAd> top = game()->adNetwork().OnScreen();
-    for (ShownAd& a : shown_)
-      if (a.ad == top) a.closedEarly = true;
   }
 
   // A pause panel shows: the object of a configured field named "PausePanel" is active.
@@ -395,15 +395,14 @@ class GameProcess {
   double lastOffline_ = -1e9;
   std::optional<int> lastCash_;
   std::optional<int> lastOwned_;
-  struct ShownAd {
-    std::shared_ptr<ads_sdk::FullScreenAd> ad;
+  struct OpenAd {
+    std::string kind;     // Interstitial, Rewarded, App open
     double shownAt;
-    double dwell;
-    bool closedEarly;
-    bool rewarded;
+    bool closedByPlayer;  // the player closed it before it had played to its end
   };
-  std::vector<ShownAd> shown_;
-  std::shared_ptr<ads_sdk::FullScreenAd> lastOnScreen_;
+  std::vector<OpenAd> open_;         // full-screen ads on screen, oldest first
+  std::vector<double> rewardsDue_;   // when each rewarded video that played to its end closed
+  long rewardsMaybeDue_ = 0;        // closed by the player at the moment it ended
   long rewardsPaid_ = 0;
 };
 

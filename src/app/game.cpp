@@ -2,11 +2,11 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "ad_units.h"
 #include "ads/ads.h"
+#include "engine/json_reader.h"
 #include "level/level.h"
 #include "menus/menus.h"
 #include "physics/physics.h"
@@ -38,9 +38,10 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
   // A single word without "=" names a profile.
   if (first.empty() || !second.empty() || first.find_first_of("=,") != std::string::npos) return into.Parse(text);
   std::filesystem::path file = assetDir / "config" / "devices.json";
-  std::ifstream profilesFile(file);
-  nlohmann::json profiles = nlohmann::json::parse(profilesFile, nullptr, false);
-  if (profiles.is_discarded() || !profiles.contains(first) || !profiles[first].is_object())
+  nlohmann::json profiles;
+  std::string error;
+  if (!engine::ReadJsonFile(file, profiles, error)) return "no device profile \"" + first + "\": " + error;
+  if (!profiles.is_object() || !profiles.contains(first) || !profiles[first].is_object())
     return "no device profile \"" + first + "\" in " + file.string();
   std::string words;
   for (const auto& [key, value] : profiles[first].items()) words += key + "=" + value.dump() + " ";

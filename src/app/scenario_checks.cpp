@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ad_units.h"
+#include "driving_commands.h"
 #include "engine/field_traits.h"
 #include "physics/physics.h"
 #include "scenario_session.h"
@@ -67,6 +68,11 @@ Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
   }
   if (!game_) return Error("the game is not running: start it first");
   if (kind == "event" || kind == "no-event") return CheckEvents(a, from, to);
+  if (IsDrivingCheck(kind, to - from - 1)) {
+    DrivingContext context{*game_, [this](const std::string& ref, std::string& error) { return ResolveObject(ref, error); }};
+    DrivingOutcome o = CheckDriving(context, kind, std::vector<Token>(a.begin() + from + 1, a.begin() + to));
+    return {o.ok, o.message};
+  }
   engine::World& world = game_->world();
   const Token& first = a[from + 1];
   if (kind == "scene") {

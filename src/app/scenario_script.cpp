@@ -1,10 +1,13 @@
 #include "scenario_script.h"
 
+#include "driving_commands.h"
+
 #include <fstream>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 namespace app {
 
@@ -71,6 +74,42 @@ std::string Tokenize(const std::string& line, std::vector<Token>& out) {
   return "";
 }
 
+namespace {
+
+enum class NumberShape { None, Integer, Real };
+
+// Whether a word is written as a whole number ([-+]digits) or as a number
+// ([-+](digits[.digits] | .digits)([eE][-+]digits)); a scan, as a regular expression costs
+// more to build than every scenario's numbers cost to read.
+NumberShape ShapeOf(std::string_view w) {
+  size_t i = 0;
+  const size_t n = w.size();
+  auto sign = [&] {
+    if (i < n && (w[i] == '-' || w[i] == '+')) ++i;
+  };
+  auto digits = [&] {
+    size_t from = i;
+    while (i < n && w[i] >= '0' && w[i] <= '9') ++i;
+    return i - from;
+  };
+  sign();
+  size_t whole = digits();
+  bool point = i < n && w[i] == '.';
+  if (point) ++i;
+  size_t fraction = point ? digits() : 0;
+  if (whole == 0 && fraction == 0) return NumberShape::None;
+  bool exponent = i < n && (w[i] == 'e' || w[i] == 'E');
+  if (exponent) {
+    ++i;
+    sign();
+    if (digits() == 0) return NumberShape::None;
+  }
+  if (i != n) return NumberShape::None;
+  return point || exponent ? NumberShape::Real : NumberShape::Integer;
+}
+
+}  // namespace
+
 nlohmann::json ValueOf(const Token& token) {
   if (token.kind == Token::Kind::Text && !token.text.empty() && (token.text.front() == '{' || token.text.front() == '[')) {
     // A record or a list, written as JSON in quotes.
@@ -82,16 +121,15 @@ nlohmann::json ValueOf(const Token& token) {
   if (w == "true") return true;
   if (w == "false") return false;
   if (w == "null") return nullptr;
-  static const std::regex integer("^[-+]?[0-9]+$");
-  static const std::regex number("^[-+]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][-+]?[0-9]+)?$");
-  if (std::regex_match(w, integer)) {
+  NumberShape shape = ShapeOf(w);
+  if (shape == NumberShape::Integer) {
     try {
       return std::stoll(w);
     } catch (...) {
       return std::stod(w);
     }
   }
-  if (std::regex_match(w, number)) return std::stod(w);
+  if (shape == NumberShape::Real) return std::stod(w);
   return w;
 }
 
@@ -134,6 +172,7 @@ std::string CheckShape(const std::vector<Token>& a, size_t from, size_t to) {
   if (from >= to) return "a check needs a kind (pref, scene, active, log, ...)";
   const std::string kind = a[from].text;
   size_t n = to - from - 1;  // operands
+  if (IsDrivingCheck(kind, n)) return DrivingCheckShape(kind, std::vector<Token>(a.begin() + from + 1, a.begin() + to));
   auto at = [&](size_t k) -> const Token& { return a[from + 1 + k]; };
   auto need = [&](size_t count) -> std::string {
     return n == count ? "" : "expect " + kind + " takes " + std::to_string(count) + " operand" + (count == 1 ? "" : "s");
@@ -199,6 +238,7 @@ std::string CommandShape(const Command& c) {
     if (within + 2 != a.size() || !IsNumber(a.back())) return "wait-until CHECK within SECONDS";
     return CheckShape(a, 0, within);
   }
+  if (IsDrivingCommand(c.name)) return DrivingCommandShape(c.name, a);
   auto it = Arity().find(c.name);
   if (it == Arity().end()) return "unknown command \"" + c.name + "\"";
   int n = static_cast<int>(a.size());

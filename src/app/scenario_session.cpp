@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "ad_units.h"
+#include "driving_commands.h"
 #include "engine/field_traits.h"
 
 namespace app {
@@ -198,7 +199,9 @@ GameObject* Session::ResolveObject(const std::string& ref, std::string& error) {
   std::string base = ref.substr(0, slash);
   GameObject* object = nullptr;
   size_t dot = base.find('.');
-  if (dot != std::string::npos && TypeRegistry::Find(base.substr(0, dot)) != nullptr) {
+  if (ResolveDrivingRef(game_->world(), base, object, error)) {
+    if (object == nullptr) return nullptr;
+  } else if (dot != std::string::npos && TypeRegistry::Find(base.substr(0, dot)) != nullptr) {
     FieldRef f = ResolveField(base);
     if (f.field == nullptr) {
       error = f.error;
@@ -373,6 +376,13 @@ bool Session::Execute(const Command& c, StopKind& stop) {
     if (!done) Fail(c, n == "ad" ? "no full-screen ad is on screen" : "no " + a[0].text + " banner is on screen");
     return true;
   }
+  if (IsDrivingCommand(n)) {
+    DrivingContext context{*game_, [this](const std::string& ref, std::string& error) { return ResolveObject(ref, error); }};
+    DrivingOutcome o = RunDrivingCommand(context, n, a);
+    if (!o.ok) Fail(c, o.message);
+    else if (o.isCheck) reporter_.Pass();
+    return true;
+  }
   if (n == "push") {
     if (a[0].IsWord("token")) game_->services().messaging().RefreshToken(a.size() > 1 ? a[1].text : std::string());
     else game_->services().messaging().DeliverMessage(a[1].text);
@@ -530,6 +540,7 @@ void Session::Print(const std::string& what) {
     } else {
       std::printf("%s (active %s, in hierarchy %s, tag %s, layer %d)\n", o->Path().c_str(), o->activeSelf() ? "yes" : "no",
                   o->activeInHierarchy() ? "yes" : "no", o->tag().c_str(), o->layer());
+      std::printf("%s\n", DescribePose(*o).c_str());
       for (const auto& c : o->components()) {
         Json fields = Json::object();
         for (const auto& f : c->Type().fields) fields[f.name] = f.ops->write(f.slot(c.get()));

@@ -1,5 +1,6 @@
 #include "splash_screen.h"
 
+#include "ads/admob_ads_manager.h"
 #include "progress/progress.h"
 
 namespace {
@@ -13,14 +14,17 @@ void SplashScreen::Start() {
     ShowSplash();
     return;
   }
-  // First run (or any other stored value): the consent waits for Accept.
+  // First run (or any other stored value): the consent waits for Accept, and no full-screen ad
+  // may cover it meanwhile.
   SetShown(Splash_Screen, false);
   SetShown(PrivcyImage, true);
+  if (AdmobAdsManager* ads = AdmobAdsManager::Instance()) ads->HoldFullScreenForConsent();
 }
 
 void SplashScreen::Accept() {
   progress::Write(progress::kSplash, 1);
   ShowSplash();
+  if (AdmobAdsManager* ads = AdmobAdsManager::Instance()) ads->ConsentAnswered();
 }
 
 void SplashScreen::ShowSplash() {

@@ -6,6 +6,7 @@
 
 #include "test_support.h"
 
+#include <fstream>
 #include <thread>
 
 #include "ads/ads.h"
@@ -220,6 +221,49 @@ TEST_F(ManagerTest, NotificationsKeepDuplicatesRemoveTheLastEqualAndRaiseOncePer
   for (int i = 0; i < 3; ++i) three.Subscribe(*m, LoadOperation::Interstitial);
   three.Raise();
   EXPECT_EQ(game.adNetwork().RequestsFor(game.adUnits()["production"]["ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM"]), before + 1);
+}
+
+// A missing or malformed ad-unit file: the game still starts, says why on the error channel, and
+// no ad of any format is served, the app-open ad included.
+TEST_F(ManagerTest, WithoutAUsableAdUnitFileTheGameStartsWithoutAds) {
+  struct Case {
+    const char* name;
+    const char* text;  // null: no file at all
+    const char* error;
+  } cases[] = {
+      {"missing", nullptr, "cannot open the ad-unit ids"},
+      {"number flag", R"({"enableTestAds": 1, "production": {}, "test": {}})", "enableTestAds must be true or false, not 1"},
+      {"no record", R"({"enableTestAds": false, "production": {}})", "no \"test\" record of ad-unit ids"},
+      {"record list", R"({"production": [], "test": {}})", "\"production\" must be an object of ad-unit ids"},
+      {"number id", R"({"production": {"ADMOB_APPOPEN_AD_ID": 7}, "test": {}})", "production.ADMOB_APPOPEN_AD_ID must be a text"},
+      {"unknown id", R"({"production": {"ADMOB_VIDEO": "x"}, "test": {}})", "production.ADMOB_VIDEO is not an ad-unit id field"},
+      {"not json", "{", "not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TestDir assets{"ad-units"};
+    fs::copy(app::DefaultAssetDir(), assets.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::path file = assets.path() / "config" / "ad_units.json";
+    fs::remove(file);
+    if (c.text) std::ofstream(file) << c.text;
+    options.assetDir = assets.path();
+    uint64_t seq = engine::Log::NextSeq();
+    std::unique_ptr<app::Game> game;
+    ASSERT_NO_THROW(game = std::make_unique<app::Game>(options));
+    game->Boot();
+    game->RunFor(4);
+    std::vector<std::string> errors, served;
+    for (const auto& l : engine::Log::Since(seq)) {
+      if (l.text.find("ads are served for no ad unit") != std::string::npos) errors.push_back(l.text);
+      bool loaded = l.text.find(":Loaded_") != std::string::npos || l.text.find("ad loaded with response") != std::string::npos ||
+                    l.text.starts_with("Showing ");
+      if (loaded) served.push_back(l.text);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_THAT(errors[0], ::testing::HasSubstr(file.string() + ": " + c.error));
+    EXPECT_THAT(served, ::testing::IsEmpty());
+    EXPECT_FALSE(AdmobAdsManager::Instance()->enableTestAds);
+  }
 }
 
 // Events raised from another thread while the main thread shows, loads and runs frames: the

@@ -1,5 +1,7 @@
 // Physics: contacts and trigger entries raised once per contact, bodies without colliders or
 // removed colliders raising nothing, line casts by layer, and runs that repeat exactly.
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -148,6 +150,35 @@ TEST_F(PhysicsTest, NothingMovesWhileTimeStands) {
   world.SetTimeScale(0);
   Run(1);
   EXPECT_FLOAT_EQ(box->transform().position().y, 5.0f);
+}
+
+// More boxes resting on one floor than Bullet's pools hold pairs for: the pairs past the pools
+// come from the heap, and every one still enters once and is released when it ends.
+TEST_F(PhysicsTest, MorePairsInContactThanThePoolsHoldEachEnterOnce) {
+  constexpr int kBoxes = physics::PhysicsWorld::kPooledManifolds + 60;
+  GameObject* floor = Box("floor", {.position = {0, 0, 0}, .size = {60, 1, 60}});
+  std::vector<GameObject*> boxes;
+  for (int i = 0; i < kBoxes; ++i)
+    boxes.push_back(Box("box" + std::to_string(i), {.position = {(i % 18) * 2.0f - 17, 1.1f, (i / 18) * 2.0f - 17}, .body = true}));
+  Run(1);
+  physics::PhysicsWorld& physicsWorld = physics::PhysicsWorld::For(world);
+  physics::PhysicsWorld::PoolUse use = physicsWorld.poolUse();
+  EXPECT_EQ(use.manifolds, kBoxes);
+  EXPECT_EQ(use.pooledManifolds, physics::PhysicsWorld::kPooledManifolds) << "the manifold pool ran out";
+  EXPECT_EQ(use.pooledAlgorithms, physics::PhysicsWorld::kPooledAlgorithms) << "the algorithm pool ran out";
+  for (GameObject* box : boxes) {
+    EXPECT_EQ(std::count(ContactLog::events.begin(), ContactLog::events.end(), box->name() + ">floor:collision"), 1)
+        << box->name();
+    EXPECT_TRUE(physicsWorld.Touching(*box, *floor)) << box->name();
+  }
+  EXPECT_EQ(ContactLog::events.size(), 2u * kBoxes);
+
+  world.Destroy(floor);
+  Run(0.1);
+  use = physicsWorld.poolUse();
+  EXPECT_EQ(use.manifolds, 0);
+  EXPECT_EQ(use.pooledManifolds, 0);
+  EXPECT_EQ(use.pooledAlgorithms, 0);
 }
 
 // The same scene, inputs and frame times: the same positions and the same events in order.

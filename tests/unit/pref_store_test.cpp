@@ -1,5 +1,5 @@
-// PrefStore: write-through durability across a killed process, unreadable files kept aside,
-// tampered values, and two processes on one file.
+// PrefStore: write-through durability across a killed process, no disk sync to create or write
+// the store, unreadable files kept aside, tampered values, and two processes on one file.
 #include "prefs/pref_store.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,76 @@ std::string Key(int process, int i) {
   key += std::to_string(i);
   return key;
 }
+
+// While alive, the default SQLite file layer counts the disk syncs asked of it (files opened
+// through it forward every other call to the layer it wraps).
+class SyncCount {
+ public:
+  SyncCount() {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "sync-count";
+    vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
+    vfs_.xOpen = &Open;
+    syncs_ = 0;
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~SyncCount() { sqlite3_vfs_unregister(&vfs_); }
+  int syncs() const { return syncs_; }
+
+ private:
+  struct File {
+    sqlite3_file base;
+    sqlite3_file* real;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->base.pMethods = nullptr;
+    int rc = real_->xOpen(real_, name, file->real, flags, outFlags);
+    if (file->real->pMethods != nullptr) file->base.pMethods = Methods(file->real->pMethods->iVersion);
+    return rc;
+  }
+
+  static const sqlite3_io_methods* Methods(int version) {
+    static sqlite3_io_methods m = [] {
+      sqlite3_io_methods m{};
+      m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+      m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+      m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+      };
+      m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
+      m.xSync = [](sqlite3_file* f, int flags) {
+        ++syncs_;
+        return Real(f)->pMethods->xSync(Real(f), flags);
+      };
+      m.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+      m.xLock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); };
+      m.xUnlock = [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); };
+      m.xCheckReservedLock = [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); };
+      m.xFileControl = [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); };
+      m.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+      m.xDeviceCharacteristics = [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); };
+      m.xShmMap = [](sqlite3_file* f, int i, int size, int extend, void volatile** p) {
+        return Real(f)->pMethods->xShmMap(Real(f), i, size, extend, p);
+      };
+      m.xShmLock = [](sqlite3_file* f, int o, int n, int flags) { return Real(f)->pMethods->xShmLock(Real(f), o, n, flags); };
+      m.xShmBarrier = [](sqlite3_file* f) { Real(f)->pMethods->xShmBarrier(Real(f)); };
+      m.xShmUnmap = [](sqlite3_file* f, int del) { return Real(f)->pMethods->xShmUnmap(Real(f), del); };
+      return m;
+    }();
+    // Memory-mapped reads (version 3) are not forwarded: SQLite falls back to plain reads.
+    m.iVersion = version < 2 ? version : 2;
+    return &m;
+  }
+
+  static inline sqlite3_vfs* real_ = nullptr;
+  static inline int syncs_ = 0;
+  sqlite3_vfs vfs_{};
+};
 
 class PrefStoreTest : public ::testing::Test {
  protected:
@@ -74,6 +144,48 @@ TEST_F(PrefStoreTest, AProcessKilledRightAfterAWriteLosesNothing) {
   prefs::PrefStore store(file);
   EXPECT_EQ(store.GetInt("splash"), 1);
   EXPECT_EQ(store.GetInt(Key(9, 49)), 147);
+}
+
+// Durability against a killed process needs the write in the log, not on the platter: creating
+// the store, writing it and opening it again at the next launch ask for no disk sync.
+TEST_F(PrefStoreTest, CreatingWritingAndReopeningTheStoreAskForNoDiskSync) {
+  SyncCount count;
+  {
+    prefs::PrefStore store(file);
+    ASSERT_TRUE(store.persistent());
+    store.SetInt("splash", 1);
+  }
+  EXPECT_EQ(count.syncs(), 0) << "a first launch";
+  {
+    prefs::PrefStore store(file);
+    EXPECT_EQ(store.GetInt("splash"), 1);
+    store.SetInt("cash", 300);
+  }
+  EXPECT_EQ(count.syncs(), 0) << "a later launch";
+  prefs::PrefStore store(file);
+  EXPECT_EQ(store.GetInt("cash"), 300);
+}
+
+// A store left in the rollback journal's mode (by an older build, or a tool) keeps its values
+// when it is switched to the write-ahead log.
+TEST_F(PrefStoreTest, AStoreInTheRollbackJournalsModeKeepsItsValues) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "PRAGMA journal_mode=DELETE; CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER "
+                         "NOT NULL) WITHOUT ROWID; INSERT INTO prefs VALUES ('cash', 4200);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  {
+    prefs::PrefStore store(file);
+    EXPECT_EQ(store.GetInt("cash"), 4200);
+    store.SetInt("splash", 1);
+  }
+  prefs::PrefStore store(file);
+  EXPECT_EQ(store.GetInt("cash"), 4200);
+  EXPECT_EQ(store.GetInt("splash"), 1);
+  EXPECT_TRUE(fs::exists(file.string() + "-wal"));
 }
 
 TEST_F(PrefStoreTest, AnUnreadableFileIsMovedAsideWithOneErrorAndTheStoreStartsFromDefaults) {

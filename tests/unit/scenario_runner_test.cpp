@@ -107,4 +107,22 @@ TEST_F(RunnerTest, ValuesAndLinesAreReadAsWritten) {
   EXPECT_DOUBLE_EQ(tolerance, 0.01);
 }
 
+TEST_F(RunnerTest, WordsReadAsNumbersOnlyWhenWrittenAsNumbers) {
+  struct Case {
+    const char* word;
+    nlohmann::json value;
+  };
+  const Case cases[] = {
+      {"0", 0},           {"-12", -12},       {"+7", 7},          {"2.5", 2.5},     {"-.5", -0.5},
+      {"5.", 5.0},        {"1e3", 1000.0},    {"2.5E-1", 0.25},   {"5.e1", 50.0},   {"99999999999999999999", 1e20},
+      {".", "."},         {"-", "-"},         {"1e", "1e"},       {"e5", "e5"},     {".e5", ".e5"},
+      {"1.2.3", "1.2.3"}, {"0x10", "0x10"},   {"12ab", "12ab"},   {"+-1", "+-1"},   {"1e+", "1e+"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json got = app::ValueOf(app::Token{app::Token::Kind::Word, c.word});
+    EXPECT_EQ(got, c.value) << c.word;
+    EXPECT_EQ(got.is_number_integer(), c.value.is_number_integer()) << c.word;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/engine.h"
 #include "physics/physics.h"
@@ -21,30 +22,21 @@ struct Slab {
     physics::RegisterTypes();
     vehicle::RegisterTypes();
     engine::TypeRegistry::ResetStatics();
+    // The game's own catalog, presets and bus template.
+    const char* assets = std::getenv("BUSGAME_ASSETS");
+    world.LoadAssetFolder(assets != nullptr ? assets : "assets");
     GameObject* ground = world.CreateObject("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});
     ground->AddComponent<physics::BoxCollider>()->size = {800, 1, 800};
   }
 
-  vehicle::Vehicle* Bus(Vec3 at = {0, 0.8f, 0}, float mass = 12000) {
-    GameObject* root = world.CreateObject("Bus");
-    root->SetTag("Player");
+  // The game's first bus, its origin (where its wheels meet the ground) at `at`.
+  vehicle::Vehicle* Bus(Vec3 at = {0, 0, 0}, float yaw = 0) {
+    GameObject* root = world.Instantiate("Buses/Bus1");
+    EXPECT_NE(root, nullptr);
     root->transform().SetPosition(at);
-    root->AddComponent<physics::Rigidbody>()->mass = mass;
-    auto* box = root->AddComponent<physics::BoxCollider>();
-    box->center = {0, 1.1f, 0};
-    box->size = {2.5f, 2.8f, 11};
-    auto* v = root->AddComponent<vehicle::Vehicle>();
-    const Vec3 mounts[] = {{-1.05f, 0, 3.5f}, {1.05f, 0, 3.5f}, {-1.05f, 0, -3.0f}, {1.05f, 0, -3.0f}};
-    for (int i = 0; i < 4; ++i) {
-      GameObject* w = world.CreateObject("Wheel" + std::to_string(i), root);
-      w->transform().SetLocalPosition(mounts[i]);
-      auto* wheel = w->AddComponent<vehicle::VehicleWheel>();
-      wheel->steered = i < 2;
-      wheel->driven = i >= 2;
-      wheel->handbrake = i >= 2;
-    }
-    return v;
+    root->transform().SetEulerAngles({0, yaw, 0});
+    return root->GetComponent<vehicle::Vehicle>();
   }
 
   void RunFor(double seconds) {
@@ -165,7 +157,7 @@ TEST_F(VehicleTest, WheelRaysPassThroughTriggers) {
 
 TEST_F(VehicleTest, SameStartSameDrive) {
   auto drive = [](Slab& t) {
-    vehicle::Vehicle* v = t.Bus({0.37f, 0.8f, -1.3f});
+    vehicle::Vehicle* v = t.Bus({0.37f, 0, -1.3f});
     v->StartEngine();
     v->fuelInput = 1;
     v->steerInput = 0.4f;
@@ -180,13 +172,48 @@ TEST_F(VehicleTest, SameStartSameDrive) {
 
 TEST_F(VehicleTest, ActivePlayerVehicleIsTheLastEnabledPlayer) {
   vehicle::Vehicle* a = Bus();
-  vehicle::Vehicle* b = Bus({10, 0.8f, 0});
+  vehicle::Vehicle* b = Bus({10, 0, 0});
   EXPECT_EQ(vehicle::ActivePlayerVehicle(), b);
   a->gameObject().SetActive(false);
   a->gameObject().SetActive(true);
   EXPECT_EQ(vehicle::ActivePlayerVehicle(), a);
   world.Destroy(&a->gameObject());
   EXPECT_EQ(vehicle::ActivePlayerVehicle(), nullptr);
+}
+
+// The autopilot reaches points all around the bus, ahead, beside and behind, near and far,
+// with either gearbox, through the inputs alone.
+TEST_F(VehicleTest, AutopilotArrivesFromEveryDirection) {
+  struct Case {
+    float distance, bearing;  // degrees from ahead, positive to the right
+  };
+  std::vector<Case> cases;
+  for (float d : {6.0f, 18.0f, 45.0f})
+    for (float b = -180; b < 180; b += 45) cases.push_back({d, b});
+  for (bool automatic : {true, false}) {
+    for (const Case& c : cases) {
+      Slab slab;
+      vehicle::VehicleSettings::SetAutomaticGear(automatic);
+      vehicle::Vehicle* v = slab.Bus();
+      slab.RunFor(0.5);
+      v->StartEngine();
+      float rad = c.bearing * 0.0174533f;
+      Vec3 target{c.distance * std::sin(rad), 0, c.distance * std::cos(rad)};
+      auto pilot = std::make_shared<vehicle::Autopilot>(std::vector<Vec3>{target});
+      v->SetDriver(pilot);
+      double t = 0;
+      while (t < 60 && !(pilot->arrived() && std::fabs(v->speed) < 2)) {
+        slab.RunFor(1.0 / 60);
+        t += 1.0 / 60;
+      }
+      Vec3 p = v->transform().position();
+      float off = std::hypot(p.x - target.x, p.z - target.z);
+      EXPECT_LE(off, vehicle::Autopilot::kArrivalRadius)
+          << (automatic ? "automatic" : "manual") << " gear, " << c.distance << " m at " << c.bearing << " degrees: "
+          << t << " s, ended " << off << " m away";
+      EXPECT_LT(t, 60);
+    }
+  }
 }
 
 }  // namespace

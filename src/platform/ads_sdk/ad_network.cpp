@@ -51,6 +51,17 @@ Fill AdNetwork::FillOf(const std::string& unitId) const {
   auto it = fill_.find(unitId);
   return it == fill_.end() ? Fill::Fill : it->second;
 }
+std::optional<AdError> AdNetwork::LoadErrorFor(const std::string& unitId) const {
+  if (world_.device().reachability() == engine::NetworkReachability::NotReachable) return AdError{2, "Network error."};
+  if (unitId.empty()) return AdError{1, "Invalid request: no ad-unit id."};
+  switch (FillOf(unitId)) {
+    case Fill::Fill: return std::nullopt;
+    case Fill::NoFill: return AdError{3, "No fill."};
+    case Fill::Error: break;
+  }
+  return AdError{0, "Internal error."};
+}
+
 ShowOutcome AdNetwork::ShowOutcomeOf(const std::string& unitId) const {
   std::lock_guard lock(mutex_);
   auto it = show_.find(unitId);

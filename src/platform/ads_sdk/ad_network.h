@@ -6,11 +6,14 @@
 //
 // Defaults: every unit fills (as test ads do) and every show succeeds; results arrive after
 // 0.5 s; an interstitial or app-open ad stays on screen 3 s and a rewarded video 10 s, its
-// reward coming just before it closes; the SDK's own adapter reports ready.
+// reward coming just before it closes; the SDK's own adapter reports ready. As a real SDK's, a
+// request made while the device is offline fails with a network error, and one for an empty
+// ad-unit id with an invalid-request error, whatever the unit's fill says.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,10 +28,6 @@ class FullScreenAd;
 class BannerView;
 
 enum class Fill { Fill, NoFill, Error };
-// The load error the network reports for a unit that does not fill.
-inline AdError LoadErrorFor(Fill fill) {
-  return fill == Fill::NoFill ? AdError{3, "No fill."} : AdError{0, "Internal error."};
-}
 enum class ShowOutcome { Ok, Fail };
 enum class FullScreenFormat { Interstitial, Rewarded, AppOpen };
 enum class RewardOrder { BeforeClose, AfterClose };
@@ -53,6 +52,8 @@ class AdNetwork {
   void SetRewardOrder(RewardOrder order);
   void SetAdapters(std::vector<std::pair<std::string, AdapterStatus>> adapters);
   Fill FillOf(const std::string& unitId) const;
+  // What a load request for the unit made now gets: no error when it fills.
+  std::optional<AdError> LoadErrorFor(const std::string& unitId) const;
   ShowOutcome ShowOutcomeOf(const std::string& unitId) const;
   double latency() const;
   double DwellOf(FullScreenFormat format) const;

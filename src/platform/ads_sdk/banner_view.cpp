@@ -17,11 +17,11 @@ void BannerView::LoadAd(const AdRequest&) {
   AdNetwork* n = AdNetwork::Current();
   if (n == nullptr) return;
   n->CountRequest(unitId_);
-  Fill fill = n->FillOf(unitId_);
+  std::optional<AdError> error = n->LoadErrorFor(unitId_);
   uint64_t number = n->NextResponseNumber();
   std::shared_ptr<BannerView> self = shared_from_this();
-  n->callbackThread().After(n->latency(), [self, fill, number] {
-    if (fill == Fill::Fill) {
+  n->callbackThread().After(n->latency(), [self, error, number] {
+    if (!error) {
       {
         std::lock_guard lock(self->mutex_);
         self->info_ = ResponseInfo{"response-" + std::to_string(number), kOwnAdapterClass};
@@ -33,7 +33,7 @@ void BannerView::LoadAd(const AdRequest&) {
         self->OnAdPaid.Raise(AdValue{300, "USD"});
       }
     } else {
-      self->OnBannerAdLoadFailed.Raise(LoadErrorFor(fill));
+      self->OnBannerAdLoadFailed.Raise(*error);
     }
   });
 }

@@ -11,15 +11,14 @@ void LoadFor(FullScreenFormat format, const std::string& unitId, LoadCallback<Ad
   AdNetwork* n = AdNetwork::Current();
   if (n == nullptr) return;
   n->CountRequest(unitId);
-  Fill fill = n->FillOf(unitId);
+  std::optional<AdError> error = n->LoadErrorFor(unitId);
   uint64_t number = n->NextResponseNumber();
-  n->callbackThread().After(n->latency(), [format, unitId, fill, number, callback = std::move(callback)] {
-    if (fill == Fill::Fill) {
+  n->callbackThread().After(n->latency(), [format, unitId, error, number, callback = std::move(callback)] {
+    if (!error) {
       ResponseInfo info{"response-" + std::to_string(number), kOwnAdapter};
       callback(std::make_shared<Ad>(format, unitId, info), nullptr);
     } else {
-      AdError error = LoadErrorFor(fill);
-      callback(nullptr, &error);
+      callback(nullptr, &*error);
     }
   });
 }

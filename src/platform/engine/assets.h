@@ -32,7 +32,8 @@ struct Material {
 
 class Assets {
  public:
-  // Reads the catalog; throws std::runtime_error naming the file and entry on a malformed one.
+  // Reads the catalog. Throws std::runtime_error naming the file when it cannot be read at all;
+  // a malformed entry is left out with an error line naming the file and the entry.
   void LoadCatalog(const std::filesystem::path& file);
 
   std::shared_ptr<Sprite> FindSprite(const std::string& name) const { return Find(sprites_, name); }

@@ -7,19 +7,27 @@ namespace engine {
 
 void FieldTraits<ButtonBinding>::Read(ButtonBinding& slot, const Json& v, const RefContext& ctx) {
   if (!v.is_object()) throw FieldError("expected {\"target\", \"type\", \"operation\", \"arg\"}");
-  GameObject* object = detail::ResolveObject(v.value("target", Json()), ctx);
+  auto text = [&v](const char* key) {
+    auto it = v.find(key);
+    if (it == v.end()) return std::string();
+    if (!it->is_string()) throw FieldError(std::string(key) + ": expected a text");
+    return it->get<std::string>();
+  };
+  auto targetPath = v.find("target");
+  GameObject* object = detail::ResolveObject(targetPath == v.end() ? Json() : *targetPath, ctx);
   if (object == nullptr) throw FieldError("a binding needs a target");
-  std::string typeName = v.value("type", "");
+  std::string typeName = text("type");
   const TypeInfo* type = TypeRegistry::Find(typeName);
   if (type == nullptr) throw FieldError("unknown component type \"" + typeName + "\"");
   Component* target = object->GetComponent(*type);
   if (target == nullptr) throw FieldError("\"" + object->name() + "\" has no " + typeName);
-  std::string opName = v.value("operation", "");
+  std::string opName = text("operation");
   const OperationInfo* op = target->Type().FindOperation(opName);
   if (op == nullptr || !op->isPublic) throw FieldError(typeName + " has no public operation \"" + opName + "\"");
   slot.target = target->Self();
   slot.operation = op;
-  slot.arg = op->ParseArg(v.value("arg", Json()));
+  auto arg = v.find("arg");
+  slot.arg = op->ParseArg(arg == v.end() ? Json() : *arg);
 }
 
 Json FieldTraits<ButtonBinding>::Write(const ButtonBinding& slot) {

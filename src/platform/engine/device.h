@@ -1,6 +1,7 @@
 #pragma once
 // The device the game runs on: its figures (read from the host unless overridden, as a test or
 // a low-end profile does) and its network reachability.
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -31,15 +32,16 @@ class Device {
   const DeviceFigures& figures() const { return figures_; }
   void Override(const DeviceOverride& o) { o.ApplyTo(figures_); }
 
-  NetworkReachability reachability() const { return reachability_; }
-  void SetReachability(NetworkReachability r) { reachability_ = r; }
+  // Any thread: an SDK reads it where it issues a request, which may be its own thread.
+  NetworkReachability reachability() const { return reachability_.load(std::memory_order_relaxed); }
+  void SetReachability(NetworkReachability r) { reachability_.store(r, std::memory_order_relaxed); }
 
   // What the host reports; a figure it cannot tell is 0.
   static DeviceFigures ReadHost();
 
  private:
   DeviceFigures figures_;
-  NetworkReachability reachability_ = NetworkReachability::ReachableViaLocalAreaNetwork;
+  std::atomic<NetworkReachability> reachability_{NetworkReachability::ReachableViaLocalAreaNetwork};
 };
 
 }  // namespace engine

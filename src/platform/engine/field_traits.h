@@ -16,6 +16,7 @@
 #include "component.h"
 #include "game_object.h"
 #include "handle.h"
+#include "json_reader.h"
 #include "math.h"
 #include "type_registry.h"
 
@@ -27,21 +28,7 @@ struct FieldTraits;
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* kKind = "int";
-  static void Read(T& slot, const Json& v, const RefContext&) {
-    if (v.is_number_integer()) {
-      long long n = v.get<long long>();
-      if (n < static_cast<long long>(std::numeric_limits<T>::min()) ||
-          n > static_cast<long long>(std::numeric_limits<T>::max()))
-        throw FieldError("whole number out of range");
-      slot = static_cast<T>(n);
-      return;
-    }
-    if (v.is_number_float() && std::floor(v.get<double>()) == v.get<double>()) {
-      slot = static_cast<T>(v.get<double>());
-      return;
-    }
-    throw FieldError("expected a whole number");
-  }
+  static void Read(T& slot, const Json& v, const RefContext&) { slot = JsonToWhole<T>(v); }
   static Json Write(const T& slot) { return slot; }
   static GameObject* Object(const T&) { return nullptr; }
 };
@@ -50,8 +37,14 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static constexpr const char* kKind = "float";
   static void Read(T& slot, const Json& v, const RefContext&) {
-    if (!v.is_number()) throw FieldError("expected a number");
-    slot = static_cast<T>(v.get<double>());
+    if constexpr (std::is_same_v<T, float>) {
+      slot = JsonToFloat(v);
+    } else {
+      if (!v.is_number()) throw FieldError("expected a number");
+      double d = v.get<double>();
+      if (!std::isfinite(d)) throw FieldError("number out of range");
+      slot = static_cast<T>(d);
+    }
   }
   static Json Write(const T& slot) { return static_cast<double>(slot); }
   static GameObject* Object(const T&) { return nullptr; }
@@ -62,7 +55,7 @@ struct FieldTraits<bool> {
   static constexpr const char* kKind = "bool";
   static void Read(bool& slot, const Json& v, const RefContext&) {
     if (v.is_boolean()) slot = v.get<bool>();
-    else if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1)) slot = v.get<int>() == 1;
+    else if (v.is_number_integer() && (v == 0 || v == 1)) slot = v == 1;
     else throw FieldError("expected true or false");
   }
   static Json Write(const bool& slot) { return slot; }
@@ -99,7 +92,7 @@ inline std::vector<float> Floats(const Json& v, size_t least, size_t most, const
   std::vector<float> out;
   for (const auto& e : v) {
     if (!e.is_number()) throw FieldError(std::string("expected ") + what);
-    out.push_back(e.get<float>());
+    out.push_back(JsonToFloat(e));
   }
   return out;
 }

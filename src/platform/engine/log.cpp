@@ -13,17 +13,22 @@ struct LogState {
   std::vector<LogLine> lines;
   uint64_t nextSeq = 0;
   std::atomic<bool> console{false};
+  // Made on the first line printed: most runs (tests, scenarios without -v) print none, and
+  // the loggers' set-up is a noticeable part of a launch.
   std::shared_ptr<spdlog::logger> out;
   std::shared_ptr<spdlog::logger> err;
 
-  LogState() {
-    // Unsynchronised sinks: every write already happens under `mutex`.
-    out = std::make_shared<spdlog::logger>("busgame", std::make_shared<spdlog::sinks::stdout_sink_st>());
-    err = std::make_shared<spdlog::logger>("busgame-error", std::make_shared<spdlog::sinks::stdout_sink_st>());
-    out->set_pattern("%v");
-    err->set_pattern("ERROR %v");
-    out->flush_on(spdlog::level::info);
-    err->flush_on(spdlog::level::info);
+  // Under `mutex`. Unsynchronised sinks: every write already happens under it.
+  spdlog::logger& Console(LogChannel channel) {
+    if (!out) {
+      out = std::make_shared<spdlog::logger>("busgame", std::make_shared<spdlog::sinks::stdout_sink_st>());
+      err = std::make_shared<spdlog::logger>("busgame-error", std::make_shared<spdlog::sinks::stdout_sink_st>());
+      out->set_pattern("%v");
+      err->set_pattern("ERROR %v");
+      out->flush_on(spdlog::level::info);
+      err->flush_on(spdlog::level::info);
+    }
+    return channel == LogChannel::Info ? *out : *err;
   }
 };
 
@@ -41,7 +46,7 @@ void Log::Note(std::string_view text) {
   LogState& s = State();
   if (!s.console.load(std::memory_order_relaxed)) return;
   std::lock_guard lock(s.mutex);
-  s.out->info("-- {}", text);
+  s.Console(LogChannel::Info).info("-- {}", text);
 }
 
 void Log::Write(LogChannel channel, std::string_view text) {
@@ -49,7 +54,7 @@ void Log::Write(LogChannel channel, std::string_view text) {
   std::lock_guard lock(s.mutex);
   s.lines.push_back(LogLine{s.nextSeq++, channel, std::string(text)});
   if (s.console.load(std::memory_order_relaxed)) {
-    (channel == LogChannel::Info ? s.out : s.err)->info("{}", text);
+    s.Console(channel).info("{}", text);
   }
 }
 

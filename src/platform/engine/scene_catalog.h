@@ -17,16 +17,20 @@ namespace engine {
 class SceneCatalog {
  public:
   // Reads config/build.json of an asset folder: the scene list, and the quality level names
-  // into `qualityNames` when the file gives them. Throws std::runtime_error naming the file when
-  // the build settings cannot be read at all.
+  // into `qualityNames` when the file gives them. Throws std::runtime_error naming the file and
+  // the field when there is no scene list to read. A scene entry that is not a path inside the
+  // asset folder keeps its build index but cannot be loaded; it and a malformed quality list
+  // (left unused) are reported with an error line naming the file and the entry.
   void LoadBuild(const std::filesystem::path& assetFolder, std::vector<std::string>& qualityNames);
   void SetBuildScenes(std::vector<std::filesystem::path> files);
 
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
-  // The file of a scene of the build; an empty path past the end.
+  // The file of a scene of the build; an empty path past the end or for a refused entry.
   const std::filesystem::path& ScenePath(int buildIndex) const;
-  // The build index of the first scene whose document has that name; -1 when none has.
-  int IndexOf(std::string_view name);
+  // The build index of the first scene whose document has that name; -1 when none has. Scenes
+  // that cannot be read, or whose name is not a text, are passed over and described in
+  // `problems` (when given), so that a failed look-up can say why.
+  int IndexOf(std::string_view name, std::string* problems = nullptr);
 
   // A scene or template document, parsed on first use; null, with `error` naming the file,
   // when it cannot be read or parsed. The document stays valid for its holder after a clear.
@@ -39,7 +43,11 @@ class SceneCatalog {
   size_t cachedDocuments() const { return documents_.size(); }
 
  private:
-  std::vector<std::filesystem::path> scenes_;
+  struct Entry {
+    std::filesystem::path file;
+    std::string error;  // why the entry cannot be loaded; empty for a usable one
+  };
+  std::vector<Entry> scenes_;
   std::map<std::filesystem::path, std::shared_ptr<const Json>> documents_;
 };
 

@@ -12,7 +12,9 @@
 #include <stdexcept>
 
 #include "field_traits.h"
+#include "json_reader.h"
 #include "lifecycle.h"
+#include "scene_loader.h"
 #include "world.h"
 
 namespace engine {
@@ -34,12 +36,66 @@ class FileRefs : public RefContext {
   throw std::runtime_error(file + ": object \"" + (object ? object->Path() : std::string("?")) + "\": " + what);
 }
 
+// Numbers of a transform: each in a float's range.
+std::vector<float> ReadFloats(const Json& v, size_t count, const std::string& file, GameObject* o, const char* key,
+                              const char* shape) {
+  if (!v.is_array() || v.size() != count) Fail(file, o, std::string("field \"") + key + "\": expected " + shape);
+  std::vector<float> out;
+  for (size_t i = 0; i < count; ++i) {
+    try {
+      out.push_back(JsonToFloat(v[i]));
+    } catch (const FieldError& e) {
+      Fail(file, o, std::string("field \"") + key + "[" + std::to_string(i) + "]\": " + e.what());
+    }
+  }
+  return out;
+}
+
 Vec3 ReadVec3(const Json& v, const std::string& file, GameObject* o, const char* key) {
-  if (!v.is_array() || v.size() != 3) Fail(file, o, std::string(key) + ": expected [x, y, z]");
-  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+  std::vector<float> f = ReadFloats(v, 3, file, o, key, "[x, y, z]");
+  return {f[0], f[1], f[2]};
+}
+
+// The list under `key`, or an empty one; anything else fails the file.
+const Json& ListAt(const Json& node, const char* key, const std::string& file, GameObject* o) {
+  static const Json kNone = Json::array();
+  auto it = node.find(key);
+  if (it == node.end()) return kNone;
+  if (!it->is_array()) Fail(file, o, std::string("field \"") + key + "\": expected a list");
+  return *it;
 }
 
 }  // namespace
+
+std::string ReadSceneHeader(const Json& doc, const std::string& file, const std::string& fallbackName,
+                            const Assets& assets, SceneHeader& out) {
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
+    return file + ": expected {\"name\": ..., \"settings\": {...}, \"objects\": [...]}";
+  out = SceneHeader{fallbackName, RenderSettings{}};
+  if (auto name = doc.find("name"); name != doc.end()) {
+    if (!name->is_string()) return file + ": field \"name\": expected a text";
+    out.name = name->get<std::string>();
+  }
+  auto settings = doc.find("settings");
+  if (settings == doc.end()) return "";
+  if (!settings->is_object()) return file + ": field \"settings\": expected {\"skybox\": MATERIAL, \"ambientLight\": [r, g, b]}";
+  if (auto sky = settings->find("skybox"); sky != settings->end() && !sky->is_null()) {
+    if (!sky->is_string()) return file + ": field \"settings.skybox\": expected the name of a material, or null";
+    out.settings.skybox = assets.FindMaterial(sky->get<std::string>());
+    if (out.settings.skybox == nullptr)
+      return file + ": field \"settings.skybox\": unknown asset \"" + sky->get<std::string>() + "\"";
+  }
+  if (auto ambient = settings->find("ambientLight"); ambient != settings->end()) {
+    try {
+      Color c;
+      FieldTraits<Color>::Read(c, *ambient, NoObjectRefs(assets));
+      out.settings.ambientLight = c;
+    } catch (const FieldError& e) {
+      return file + ": field \"settings.ambientLight\": " + e.what();
+    }
+  }
+  return "";
+}
 
 void Lifecycle::CreateTree(const Json& node, GameObject* parent, const std::string& file,
                        std::vector<GameObject*>& created, std::vector<PendingComponent>& pending) {
@@ -47,32 +103,56 @@ void Lifecycle::CreateTree(const Json& node, GameObject* parent, const std::stri
     Fail(file, parent, "every object needs a \"name\"");
   GameObject* o = CreateObject(node["name"].get<std::string>(), parent);
   created.push_back(o);
-  for (const auto& [key, value] : node.items()) {
+  for (const auto& item : node.items()) {
+    const std::string& key = item.key();
+    const Json& value = item.value();
     if (key == "name" || key == "components" || key == "children") continue;
-    if (key == "tag") o->SetTag(value.get<std::string>());
-    else if (key == "layer") o->SetLayer(value.get<int>());
-    else if (key == "active") o->activeSelf_ = value.get<bool>();
-    else if (key == "position") o->transform().SetLocalPosition(ReadVec3(value, file, o, "position"));
-    else if (key == "rotation") o->transform().SetLocalEulerAngles(ReadVec3(value, file, o, "rotation"));
-    else if (key == "scale") o->transform().SetLocalScale(ReadVec3(value, file, o, "scale"));
-    else if (key == "size") {
-      if (!value.is_array() || value.size() != 2) Fail(file, o, "size: expected [width, height]");
-      o->transform().SetSizeDelta({value[0].get<float>(), value[1].get<float>()});
-    } else Fail(file, o, "unknown object key \"" + key + "\"");
+    auto expected = [&](const char* what) { Fail(file, o, "field \"" + key + "\": expected " + what); };
+    if (key == "tag") {
+      if (!value.is_string()) expected("a text");
+      o->SetTag(value.get<std::string>());
+    } else if (key == "layer") {
+      // Layers index 32-bit masks.
+      if (!value.is_number_integer() || value < 0 || value > 31) expected("a whole number from 0 to 31");
+      o->SetLayer(value.get<int>());
+    } else if (key == "active") {
+      if (!value.is_boolean()) expected("true or false");
+      o->activeSelf_ = value.get<bool>();
+    } else if (key == "position") {
+      o->transform().SetLocalPosition(ReadVec3(value, file, o, "position"));
+    } else if (key == "rotation") {
+      o->transform().SetLocalEulerAngles(ReadVec3(value, file, o, "rotation"));
+    } else if (key == "scale") {
+      o->transform().SetLocalScale(ReadVec3(value, file, o, "scale"));
+    } else if (key == "size") {
+      std::vector<float> f = ReadFloats(value, 2, file, o, "size", "[width, height]");
+      o->transform().SetSizeDelta({f[0], f[1]});
+    } else {
+      Fail(file, o, "unknown object key \"" + key + "\"");
+    }
   }
   // Nothing runs until the whole file is configured.
   o->activeInHierarchy_ = false;
   // Iterated in place: the pending fields point into the document, which outlives the load.
-  static const Json kNone = Json::array();
-  const Json& components = node.contains("components") ? node["components"] : kNone;
-  const Json& children = node.contains("children") ? node["children"] : kNone;
-  for (const auto& c : components) {
-    std::string type = c.value("type", "");
-    const TypeInfo* info = TypeRegistry::Find(type);
-    if (info == nullptr || !info->create) Fail(file, o, "unknown component type \"" + type + "\"");
+  const Json& components = ListAt(node, "components", file, o);
+  const Json& children = ListAt(node, "children", file, o);
+  for (size_t i = 0; i < components.size(); ++i) {
+    const Json& c = components[i];
+    const std::string where = "components[" + std::to_string(i) + "]";
+    if (!c.is_object()) Fail(file, o, where + ": expected {\"type\": NAME, \"enabled\": BOOL, \"fields\": {...}}");
+    auto type = c.find("type");
+    if (type == c.end() || !type->is_string()) Fail(file, o, where + ": field \"type\": expected the name of a component type");
+    const std::string typeName = type->get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(typeName);
+    if (info == nullptr || !info->create) Fail(file, o, "unknown component type \"" + typeName + "\"");
+    auto enabled = c.find("enabled");
+    if (enabled != c.end() && !enabled->is_boolean()) Fail(file, o, typeName + ": field \"enabled\": expected true or false");
+    auto fields = c.find("fields");
+    if (fields != c.end() && !fields->is_object())
+      Fail(file, o, typeName + ": field \"fields\": expected an object of field name to value");
     Component* comp = Attach(*o, *info, false);
-    comp->enabled_ = c.value("enabled", true);
-    pending.push_back(PendingComponent{comp, c.contains("fields") ? &c["fields"] : nullptr, o});
+    comp->enabled_ = enabled == c.end() || enabled->get<bool>();
+    pending.push_back(PendingComponent{comp, fields != c.end() ? &*fields : nullptr, o});
   }
   for (const auto& child : children)
     CreateTree(child, o, file, created, pending);

@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "json_reader.h"
+
 namespace engine {
 
 std::optional<int> EnumInfo::ValueOf(std::string_view member) const {
@@ -21,7 +23,13 @@ int EnumInfo::Parse(const Json& value) const {
     if (auto v = ValueOf(value.get<std::string>())) return *v;
     throw FieldError("\"" + value.get<std::string>() + "\" is not a member of " + name);
   }
-  if (value.is_number_integer()) return value.get<int>();
+  if (value.is_number_integer()) {
+    // A number is accepted for the member it stands for, and only then: a value from a file
+    // that is no member would reach a switch or a table as a case it does not have.
+    int n = JsonToWhole<int>(value);
+    if (NameOf(n) != nullptr) return n;
+    throw FieldError(std::to_string(n) + " is not a member of " + name);
+  }
   throw FieldError("expected a member of " + name);
 }
 
@@ -45,7 +53,7 @@ OpArg OperationInfo::ParseArg(const Json& value) const {
       if (enumArg != nullptr) {
         a.intValue = enumArg->Parse(value);
       } else if (value.is_number_integer()) {
-        a.intValue = value.get<int>();
+        a.intValue = JsonToWhole<int>(value);
       } else {
         throw FieldError("operation " + name + " takes a whole number");
       }

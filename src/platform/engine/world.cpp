@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "check.h"
+#include "json_reader.h"
 #include "lifecycle.h"
 #include "log.h"
+#include "scene_loader.h"
 
 namespace engine {
 
@@ -131,63 +133,117 @@ void World::LoadScene(int buildIndex) {
     return;
   }
   pendingLoad_ = buildIndex;
+  pendingFile_.clear();
 }
 
 void World::LoadScene(std::string_view name) {
-  int index = catalog_->IndexOf(name);
+  std::string problems;
+  int index = catalog_->IndexOf(name, &problems);
+  pendingFile_.clear();
   if (index < 0) {
-    Log::Error("Scene \"" + std::string(name) + "\" cannot be loaded: it is not in the build");
+    // A scene outside the build order (a test ground) loads by name from the asset folder's
+    // scenes; it has no build index. The name stays a name: no path leaves that folder.
+    const std::string file = "scenes/" + std::string(name) + ".json";
+    std::filesystem::path extra = assetFolder_ / file;
+    std::error_code ec;
+    if (!assetFolder_.empty() && CheckAssetPath(std::string(name)).empty() && std::filesystem::is_regular_file(extra, ec)) {
+      pendingLoad_ = 0;
+      pendingFile_ = extra;
+      return;
+    }
+    Log::Error("Scene \"" + std::string(name) + "\" cannot be loaded: it is not in the build" +
+               (problems.empty() ? "" : " (passed over: " + problems + ")"));
     return;
   }
   pendingLoad_ = index;
 }
 
 void World::ApplySceneLoad() {
-  int index = pendingLoad_;
+  const std::filesystem::path file = pendingFile_.empty() ? catalog_->ScenePath(pendingLoad_) : pendingFile_;
+  const int index = pendingFile_.empty() ? pendingLoad_ : -1;
   pendingLoad_ = -1;
+  pendingFile_.clear();
   std::string error;
-  std::shared_ptr<const Json> doc = catalog_->SceneDocument(index, error);
+  std::shared_ptr<const Json> doc = index >= 0 ? catalog_->SceneDocument(index, error) : catalog_->Document(file, error);
   if (doc == nullptr) {
-    Log::Error("Scene " + std::to_string(index) + " cannot be loaded: " + error);
+    Log::Error((index >= 0 ? "Scene " + std::to_string(index) : "Scene \"" + file.string() + "\"") +
+               " cannot be loaded: " + error);
     return;
   }
-  const std::filesystem::path& file = catalog_->ScenePath(index);
+  LoadSceneDocument(*doc, file.string(), file.stem().string(), index);
+}
+
+bool World::LoadSceneDocument(const Json& doc, const std::string& file, const std::string& fallbackName,
+                              int buildIndex) {
+  const std::string scene = buildIndex >= 0 ? "Scene " + std::to_string(buildIndex) : "Scene \"" + file + "\"";
+  // A document refused as a whole leaves the scene that is there.
+  SceneHeader header;
+  if (std::string error = ReadSceneHeader(doc, file, fallbackName, assets_, header); !error.empty()) {
+    Log::Error(scene + " cannot be loaded: " + error);
+    return false;
+  }
   // The old scene goes first: its disable and destroy steps run before the new scene's
   // creation steps. Removals asked for between frames are settled before it.
   lifecycle_->DestroyPending();
   lifecycle_->UnloadActiveScene();
 
-  active_ = SceneInfo{doc->value("name", file.stem().string()), index};
-  renderSettings_ = RenderSettings{};
-  if (doc->contains("settings")) {
-    const Json& s = (*doc)["settings"];
-    if (s.contains("skybox")) renderSettings_.skybox = assets_.FindMaterial(s["skybox"].get<std::string>());
-    if (s.contains("ambientLight")) {
-      auto c = s["ambientLight"].get<std::vector<float>>();
-      if (c.size() >= 3) renderSettings_.ambientLight = {c[0], c[1], c[2], c.size() > 3 ? c[3] : 1.0f};
-    }
-  }
+  active_ = SceneInfo{header.name, buildIndex};
+  renderSettings_ = header.settings;
   try {
-    lifecycle_->Spawn(*doc, file.string(), nullptr);
+    lifecycle_->Spawn(doc, file, nullptr);
   } catch (const std::exception& e) {
-    Log::Error(std::string("Scene ") + std::to_string(index) + " failed to load: " + e.what());
+    // Nothing of the file stays: the scene is there, empty.
+    Log::Error(scene + " failed to load: " + e.what());
+    return false;
   }
-  Log::Note("scene " + std::to_string(index) + " \"" + active_.name + "\" loaded");
+  Log::Note((buildIndex >= 0 ? "scene " + std::to_string(buildIndex) : "scene from " + file) + " \"" + active_.name +
+            "\" loaded");
+  return true;
+}
+
+bool World::LoadSceneFromText(std::string_view text, const std::string& file) {
+  Json doc;
+  std::string error;
+  if (!ParseJson(text, file, doc, error)) {
+    Log::Error("Scene \"" + file + "\" cannot be loaded: " + error);
+    return false;
+  }
+  return LoadSceneDocument(doc, file, file, -1);
 }
 
 GameObject* World::Instantiate(std::string_view resourcePath, GameObject* parent) {
-  std::filesystem::path file = assetFolder_ / "resources" / (std::string(resourcePath) + ".json");
+  const std::string name(resourcePath);
+  if (std::string refused = CheckAssetPath(name); !refused.empty()) {
+    Log::Error("Template \"" + name + "\" cannot be loaded: resources: " + refused);
+    return nullptr;
+  }
+  std::filesystem::path file = assetFolder_ / "resources" / (name + ".json");
   std::string error;
   std::shared_ptr<const Json> doc = catalog_->Document(file, error);
   if (doc == nullptr) {
-    Log::Error("Template \"" + std::string(resourcePath) + "\" cannot be loaded: " + error);
+    Log::Error("Template \"" + name + "\" cannot be loaded: " + error);
     return nullptr;
   }
+  return InstantiateDocument(*doc, file.string(), name, parent);
+}
+
+GameObject* World::InstantiateFromText(std::string_view text, const std::string& file, GameObject* parent) {
+  Json doc;
+  std::string error;
+  if (!ParseJson(text, file, doc, error)) {
+    Log::Error("Template \"" + file + "\" cannot be loaded: " + error);
+    return nullptr;
+  }
+  return InstantiateDocument(doc, file, file, parent);
+}
+
+GameObject* World::InstantiateDocument(const Json& doc, const std::string& file, const std::string& name,
+                                       GameObject* parent) {
   try {
-    std::vector<GameObject*> roots = lifecycle_->Spawn(*doc, file.string(), parent);
+    std::vector<GameObject*> roots = lifecycle_->Spawn(doc, file, parent);
     return roots.empty() ? nullptr : roots.front();
   } catch (const std::exception& e) {
-    Log::Error("Template \"" + std::string(resourcePath) + "\" cannot be loaded: " + e.what());
+    Log::Error("Template \"" + name + "\" cannot be loaded: " + e.what());
     return nullptr;
   }
 }

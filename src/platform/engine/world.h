@@ -81,6 +81,17 @@ class World {
   // An instance of the template at resources/<path>.json; its creation and enable steps run now.
   // Null, with an error line, when the template cannot be loaded.
   GameObject* Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
+  // Documents given as text, for tools and tests: no file is read (`file` only names the
+  // document in error lines), so a fuzz target can feed any bytes to the loader of a fresh
+  // world. Both run now, between frames or in a step.
+  // Replaces the active scene by the scene document `text`, as a scene load at the start of a
+  // frame does. False, with an error line, when it does not load: a document refused as a whole
+  // (not JSON, nested too deep, a wrong name or settings) leaves the active scene; a broken
+  // object leaves the new scene empty.
+  bool LoadSceneFromText(std::string_view text, const std::string& file);
+  // An instance of the template document `text`, as Instantiate makes; null, with an error
+  // line, when it does not load.
+  GameObject* InstantiateFromText(std::string_view text, const std::string& file, GameObject* parent = nullptr);
   // Removed at once (no longer alive), destroyed at the end of the frame.
   void Destroy(GameObject* object);
   void Destroy(Component* component);
@@ -140,6 +151,8 @@ class World {
  private:
   friend Lifecycle& LifecycleOf(World& world);
   void ApplySceneLoad();
+  bool LoadSceneDocument(const Json& doc, const std::string& file, const std::string& fallbackName, int buildIndex);
+  GameObject* InstantiateDocument(const Json& doc, const std::string& file, const std::string& name, GameObject* parent);
 
   std::filesystem::path assetFolder_;
   Assets assets_;
@@ -150,6 +163,7 @@ class World {
 
   SceneInfo active_;
   int pendingLoad_ = -1;
+  std::filesystem::path pendingFile_;  // a scene outside the build, by name
 
   double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
   float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;

@@ -2,6 +2,7 @@
 
 #include "bullet_access.h"
 
+#include <LinearMath/btPoolAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -43,6 +44,15 @@ engine::Quat Quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 
 btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 
+// Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
+// keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledManifolds;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledAlgorithms;
+  return info;
+}
+
 }  // namespace
 
 struct BodyEntry;
@@ -67,7 +77,7 @@ struct BodyEntry {
 };
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -464,6 +474,12 @@ bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObjec
       return true;
   }
   return false;
+}
+
+PhysicsWorld::PoolUse PhysicsWorld::poolUse() const {
+  const btPoolAllocator* manifolds = impl_->dispatcher.getInternalManifoldPool();
+  const btPoolAllocator* algorithms = impl_->config.getCollisionAlgorithmPool();
+  return {impl_->dispatcher.getNumManifolds(), manifolds->getUsedCount(), algorithms->getUsedCount()};
 }
 
 engine::Vec3 PhysicsWorld::VelocityOf(const Rigidbody& b, bool angular) const {

@@ -18,6 +18,11 @@ namespace physics {
 class PhysicsWorld : public engine::PhysicsHook {
  public:
   static constexpr float kGravity = -9.81f;
+  // Bullet's preallocated pools: contact manifolds (one per pair of shapes whose bounds
+  // overlap) and collision algorithms (one per such pair, plus one per child shape of a body's
+  // compound). Sized for a level's few hundred colliders; more pairs than that live on the heap.
+  static constexpr int kPooledManifolds = 256;
+  static constexpr int kPooledAlgorithms = 512;
 
   PhysicsWorld();
   ~PhysicsWorld() override;
@@ -40,6 +45,15 @@ class PhysicsWorld : public engine::PhysicsHook {
                 bool hitTriggers = true);
   // Whether a collider of `a` (or of the bodies on it) touches one of `b` after the last step.
   bool Touching(const engine::GameObject& a, const engine::GameObject& b) const;
+
+  // Live contact manifolds after the last step, and how many of them, and of the collision
+  // algorithms, sit in the pools: the rest came from the heap.
+  struct PoolUse {
+    int manifolds = 0;
+    int pooledManifolds = 0;
+    int pooledAlgorithms = 0;
+  };
+  PoolUse poolUse() const;
 
   // For the rigid body component: its live velocity while in the world.
   engine::Vec3 VelocityOf(const Rigidbody& b, bool angular) const;

@@ -67,10 +67,9 @@ PrefStore::~PrefStore() {
 
 int PrefStore::Open() {
   std::string target = file_.empty() ? ":memory:" : file_.string();
-  if (!file_.empty() && file_.has_parent_path()) {
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-  }
+  std::error_code ec;
+  if (!file_.empty() && file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
+  bool creating = file_.empty() || std::filesystem::file_size(file_, ec) == 0 || ec;
   int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(db_, 1);
@@ -78,12 +77,18 @@ int PrefStore::Open() {
   // would cost two disk syncs a launch and make nothing safer.
   sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db_, 5000);
-  // NORMAL in WAL mode: each commit is in the log when SetInt returns (safe against a killed
-  // process); the log is synced to disk at checkpoints.
-  if ((rc = Exec(db_, "PRAGMA synchronous=NORMAL; PRAGMA journal_mode=WAL;")) != SQLITE_OK) return rc;
+  // A store being created has nothing in it to protect: its set-up (the switch to the
+  // write-ahead log, the table) asks for no disk sync, where it would cost five on a first
+  // launch. A power cut before the first checkpoint leaves at worst a file that is moved aside,
+  // which is what NORMAL would lose then anyway; a killed process loses nothing either way.
+  if ((rc = Exec(db_, creating ? "PRAGMA synchronous=OFF;" : "PRAGMA synchronous=NORMAL;")) != SQLITE_OK) return rc;
+  if ((rc = Exec(db_, "PRAGMA journal_mode=WAL;")) != SQLITE_OK) return rc;
   if ((rc = Exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;")) !=
       SQLITE_OK)
     return rc;
+  // NORMAL in WAL mode: each commit is in the log when SetInt returns (safe against a killed
+  // process); the log is synced to disk at checkpoints.
+  if (creating && (rc = Exec(db_, "PRAGMA synchronous=NORMAL;")) != SQLITE_OK) return rc;
   rc = sqlite3_prepare_v3(db_, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value;",
                           -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr);
   if (rc != SQLITE_OK) return rc;
@@ -156,14 +161,39 @@ int PrefStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
 
-void PrefStore::SetInt(std::string_view key, int value) {
-  values_[std::string(key)] = value;
-  if (upsert_ == nullptr) return;
+int PrefStore::Upsert(std::string_view key, int value) {
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, value);
   int rc = sqlite3_step(upsert_);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);
+  return rc;
+}
+
+void PrefStore::SetInt(std::string_view key, int value) {
+  values_[std::string(key)] = value;
+  if (upsert_ == nullptr) return;
+  int rc = Upsert(key, value);
+  if (rc != SQLITE_DONE && Unreadable(rc) && !file_.empty()) {
+    // A file that opened but is damaged where a write lands would refuse every later write too:
+    // it is moved aside like one that cannot be read, and a fresh store gets what this run holds.
+    std::string reason = sqlite3_errmsg(db_);
+    std::unordered_map<std::string, int> held = values_;
+    Close();
+    MoveAside(reason);
+    if (Open() == SQLITE_OK) {
+      values_ = held;
+      for (const auto& [k, v] : held)
+        if ((rc = Upsert(k, v)) != SQLITE_DONE) break;
+    } else {
+      Log::Error("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
+      Close();
+      file_.clear();
+      Open();
+      values_ = held;
+      return;
+    }
+  }
   if (rc != SQLITE_DONE) {
     // The value still holds for this run; the error says it may not survive a restart.
     Log::Error("PrefStore: could not store \"" + std::string(key) + "\" = " + std::to_string(value) + ": " +

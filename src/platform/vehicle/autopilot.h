@@ -3,6 +3,7 @@
 // (throttle, brake, steer and gear), never by moving the bus. It slows for turns, reverses when
 // a point lies behind and is closer backwards than by turning round, and counts a point as
 // reached within its arrival radius. It is deterministic: the same start gives the same drive.
+#include <cstdint>
 #include <vector>
 
 #include "engine/engine.h"
@@ -28,8 +29,16 @@ class Autopilot : public VehicleDriver {
   size_t next_ = 0;
   bool arrived_ = false;
   bool reversing_ = false;
+  bool lastBackwards_ = false;
   int stuckSteps_ = 0;
-  int escapeSteps_ = 0;  // backing off after being stuck
+  int escapeSteps_ = 0;       // going the other way after being stuck
+  size_t progressPoint_ = SIZE_MAX;  // the point the progress below is measured to
+  float bestDistance_ = 1e9f; // closest to it since the last progress
+  int noProgressSteps_ = 0;
+  int manoeuvreSteps_ = 0;    // trying the other direction after no progress
+  bool manoeuvreBackwards_ = false;
+  bool clearing_ = false;  // going straight to put the point outside the tightest turn
+  bool clearingBackwards_ = false;
 };
 
 }  // namespace vehicle

@@ -134,6 +134,20 @@ int Vehicle::groundedWheels() const {
   return n;
 }
 
+float Vehicle::wheelbase() const {
+  float front = -1e9f, rear = 1e9f;
+  for (const auto& h : wheels_)
+    if (VehicleWheel* w = h.Get()) {
+      front = std::max(front, w->mount_.z);
+      rear = std::min(rear, w->mount_.z);
+    }
+  return front > rear ? front - rear : 6.0f;
+}
+
+float Vehicle::turningRadius() const {
+  return wheelbase() / std::tan(std::clamp(tune_.maxSteerAngle, 5.0f, 60.0f) * kDegToRad);
+}
+
 engine::Vec3 Vehicle::Forward() const { return transform().rotation().Rotate({0, 0, 1}); }
 
 engine::Vec3 Vehicle::InterpolatedPosition() const {
@@ -253,16 +267,7 @@ void Vehicle::Step(float dt) {
 
   // Steering narrows with speed: tan(angle) = a * wheelbase / v^2 keeps the turn's sideways
   // acceleration at `steerLateralAccel` at most.
-  float wheelbase = 6;
-  {
-    float front = -1e9f, rear = 1e9f;
-    for (const auto& h : wheels_)
-      if (VehicleWheel* w = h.Get()) {
-        front = std::max(front, w->mount_.z);
-        rear = std::min(rear, w->mount_.z);
-      }
-    if (front > rear) wheelbase = front - rear;
-  }
+  float wheelbase = this->wheelbase();
   float v2 = forwardSpeed * forwardSpeed;
   float lock = tune_.maxSteerAngle;
   if (v2 > 1e-3f) lock = std::min(lock, std::atan(tune_.steerLateralAccel * wheelbase / v2) / kDegToRad);

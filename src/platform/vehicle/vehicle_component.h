@@ -87,6 +87,10 @@ class Vehicle : public engine::Component {
   // Applies the tune the package settings give this vehicle now.
   void RefreshTune();
   int gearCount() const { return static_cast<int>(tune_.gearRatios.size()); }
+  // Front axle to rear axle, from the wheels' mounts (6 m until the wheels are known).
+  float wheelbase() const;
+  // The radius of the tightest turn at walking pace (full lock).
+  float turningRadius() const;
 
   // Wheels touching the ground after the last step.
   int groundedWheels() const;
