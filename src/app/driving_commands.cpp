@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "level/level.h"
 #include "vehicle/vehicle.h"
 
 namespace app {
@@ -74,6 +75,9 @@ DrivingOutcome Drive(DrivingContext& ctx, vehicle::Vehicle& bus, std::vector<Vec
                      const std::string& what) {
   if (route.empty()) return Fail(what + " has no points to drive to");
   auto pilot = std::make_shared<vehicle::Autopilot>(route);
+  // A level's attempt that ends on the way (a finish entered, a fail zone, the hit limit) ends
+  // the drive as arrived; the checks that follow judge the outcome.
+  const bool inLevel = UI_Handler::instance && !level::AttemptEnded();
   engine::Handle<vehicle::Vehicle> handle = bus.Self<vehicle::Vehicle>();
   bus.SetDriver(pilot);
   engine::World& world = ctx.game.world();
@@ -84,6 +88,13 @@ DrivingOutcome Drive(DrivingContext& ctx, vehicle::Vehicle& bus, std::vector<Vec
     return std::sqrt(d.x * d.x + d.z * d.z);
   };
   while (true) {
+    if (inLevel && level::AttemptEnded()) {
+      if (handle) {
+        handle->SetDriver(nullptr);
+        handle->ReleaseInputs();
+      }
+      return {true, "", true};
+    }
     if (!handle) break;
     if (distanceLeft() <= vehicle::Autopilot::kArrivalRadius && std::fabs(handle->speed) < 2.0f && pilot->arrived()) {
       arrived = true;
@@ -103,8 +114,11 @@ DrivingOutcome Drive(DrivingContext& ctx, vehicle::Vehicle& bus, std::vector<Vec
           true};
 }
 
-double WithinSeconds(const std::vector<Token>& args, size_t from) {
-  double seconds = 60, tolerance;
+// A level's route is long: a drive along it may take up to this long unless told otherwise.
+constexpr double kLevelRouteSeconds = 300;
+
+double WithinSeconds(const std::vector<Token>& args, size_t from, double seconds = 60) {
+  double tolerance;
   if (args.size() >= from + 2) ParseNumber(args[from + 1], seconds, tolerance);
   return seconds;
 }
@@ -127,6 +141,8 @@ std::string DrivingCommandShape(const std::string& name, const std::vector<Token
   if (name == "hold" || name == "release") return n == 1 ? "" : name + " REF";
   if (name == "drive-to" || name == "drive-route") {
     bool ok = n == 1 || (n == 3 && a[1].IsWord("within") && IsNumber(a[2]));
+    if (name == "drive-route") ok = ok || n == 0 || (n == 2 && a[0].IsWord("within") && IsNumber(a[1]));
+    if (name == "drive-route") return ok ? "" : "drive-route [REF] [within SECONDS]";
     return ok ? "" : name + " REF [within SECONDS]";
   }
   if (name == "bus") {
@@ -217,7 +233,10 @@ DrivingOutcome RunDrivingCommand(DrivingContext& ctx, const std::string& name, c
   vehicle::Vehicle* bus = PlayerVehicle(error);
   if (bus == nullptr) return Fail(error);
   if (name == "drive-to" || name == "drive-route") {
-    GameObject* target = ctx.resolve(a[0].text, error);
+    // Without a reference, drive-route follows the route of the level being played.
+    const bool levelRoute = name == "drive-route" && (a.empty() || a[0].IsWord("within"));
+    GameObject* target = levelRoute ? level::PlayedRoute() : ctx.resolve(a[0].text, error);
+    if (levelRoute && target == nullptr) error = "no level is being played: drive-route needs a REF";
     if (target == nullptr) return Fail(error);
     std::vector<Vec3> route;
     if (name == "drive-to") {
@@ -225,7 +244,8 @@ DrivingOutcome RunDrivingCommand(DrivingContext& ctx, const std::string& name, c
     } else {
       for (size_t i = 0; i < target->childCount(); ++i) route.push_back(target->GetChild(i)->transform().position());
     }
-    return Drive(ctx, *bus, std::move(route), WithinSeconds(a, 1), name + " " + a[0].text);
+    return Drive(ctx, *bus, std::move(route), levelRoute ? WithinSeconds(a, 0, kLevelRouteSeconds) : WithinSeconds(a, 1),
+                 levelRoute ? std::string("drive-route") : name + " " + a[0].text);
   }
   // bus ...
   const Token& what = a[0];

@@ -40,6 +40,7 @@ void collision_detection::OnCollisionEnter(const physics::Collision& collision) 
     current_obj = touched->handle();
     touched->SetTag("Untagged");
     car_prop = true;
+    engine::Log::Info("The bus hit \"" + touched->name() + "\"");
     parking->Hits_calculations();
     if (!IsAlive()) return;  // the hit limit ended the attempt
   }
@@ -49,6 +50,7 @@ void collision_detection::OnCollisionEnter(const physics::Collision& collision) 
     touched->SetTag("Untagged");
     ShowMessage(parking->hitmsg_car);
     car_prop = false;
+    engine::Log::Info("The bus hit \"" + touched->name() + "\"");
     parking->Hits_calculations();
   }
 }

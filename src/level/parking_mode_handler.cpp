@@ -28,6 +28,7 @@ int ParkingMode_Handler::HitLimit() const {
 void ParkingMode_Handler::Hits_calculations() {
   ++current_hits;
   const int limit = HitLimit();
+  engine::Log::Info("Hit " + std::to_string(current_hits) + " of " + std::to_string(limit));
   level::SetText(Total_Hits, std::to_string(current_hits) + "/" + std::to_string(limit));
   if (limit > 0 && current_hits == limit) collision_detection::FailAttempt();
 }
