@@ -168,7 +168,7 @@ STUNT = [
          checkpoints=[(0, 0.15), (0, 0.4), (0, 0.65), (0, 0.9)], weather="day", movers=[(0, 0.35, 2.5), (0, 0.6, 2.5)],
          anims=[(0, 0.3)]),
     # 8: turns both ways over narrow track.
-    dict(points=[(0, 0), (0, 90), (70, 90), (70, 180), (0, 180)], width=[7, 10, 7, 10], jumps=[(0, 0.55, 6.0), (2, 0.5, 6.0)],
+    dict(points=[(0, 0), (0, 90), (70, 90), (70, 180), (0, 180)], width=[7, 10, 8, 10], jumps=[(0, 0.55, 6.0), (2, 0.5, 6.0)],
          checkpoints=[(0, 0.3), (1, 0.5), (2, 0.25), (2, 0.8), (3, 0.5)], weather="night",
          cams=[(2, 0.35, "tps_to_fixed"), (2, 0.7, "fixed_to_tps")]),
     # 9: a spiral of turns with jumps and moving obstacles.
@@ -176,12 +176,15 @@ STUNT = [
          jumps=[(0, 0.5, 6.5), (2, 0.5, 6.5), (4, 0.5, 6.5)], checkpoints=[(0, 0.3), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.8)],
          weather="rain", movers=[(4, 0.3, 2.5)], anims=[(4, 0.15)]),
     # 10: the longest track: every kind of piece, the narrowest straights and the widest gaps.
-    dict(points=[(0, 0), (0, 120), (-80, 120), (-80, 220), (20, 220), (20, 320)], width=[6.5, 10, 6.5, 10, 6.5],
+    dict(points=[(0, 0), (0, 120), (-80, 120), (-80, 220), (20, 220), (20, 320)], width=[6.5, 10, 8, 10, 8],
          jumps=[(0, 0.35, 7.0), (0, 0.7, 7.0), (2, 0.5, 7.0), (4, 0.5, 7.5)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.3), (4, 0.85)], weather="night",
          movers=[(0, 0.55, 2.5), (4, 0.7, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
 ]
 
+ZONE_WIDTH = 16.0  # checkpoints and zones span the widest track
+TURN_PAD = 28.0
+EXIT_APRON = 36.0
 RAMP_LENGTH = 8.0
 RAMP_HEIGHT = 1.0
 
@@ -217,6 +220,19 @@ def stunt_level(n, d):
             mid = along(a, b, ((p0 + p1) / 2) / length)
             track.append(solid("Track%d_%d" % (i + 1, j + 1), [mid[0], TRACK - 0.5, mid[2]], [width, 1.0, p1 - p0], "Track",
                                rot=[0, yaw, 0]))
+    # A wide pad at every corner: a bus at speed swings out through a turn.
+    for i in range(1, len(pts) - 1):
+        c = pts[i]
+        track.append(solid("TurnPad%d" % i, [c[0], TRACK - 0.5, c[2]], [TURN_PAD, 1.0, TURN_PAD], "Track"))
+        # ...and settles on a wide apron after it before the track narrows.
+        # It ends before the first ramp of that stretch, so no gap is bridged.
+        a, b = pts[i], pts[i + 1]
+        feet = [f * dist(a, b) - RAMP_LENGTH - 1.0 for (f, _) in jumps.get(i, [])]
+        apron = min([EXIT_APRON] + [foot - TURN_PAD / 2 for foot in feet])
+        if apron > 2:
+            mid = along(a, b, (TURN_PAD / 2 + apron / 2) / dist(a, b))
+            track.append(solid("ExitApron%d" % i, [mid[0], TRACK - 0.5, mid[2]], [14.0, 1.0, apron], "Track",
+                               rot=[0, yaw_of(a, b), 0]))
     # Start platform behind the first point, finish pad after the last.
     a, b = segs[-1]
     end_dir = yaw_of(a, b)
@@ -236,7 +252,7 @@ def stunt_level(n, d):
         c = along(a, b, f)
         nxt = "Level%d/Checkpoints/Checkpoint%d" % (n, k + 2) if k + 1 < count else None
         fields = {"NextCheckPoint": nxt}
-        cps.append(zone("Checkpoint%d" % (k + 1), [c[0], TRACK + 2.0, c[2]], [d["width"][s], 4.0, 1.0], material="CheckpointMat",
+        cps.append(zone("Checkpoint%d" % (k + 1), [c[0], TRACK + 2.0, c[2]], [ZONE_WIDTH, 4.0, 1.0], material="CheckpointMat",
                         rot=[0, yaw_of(a, b), 0], extra=[comp("Checkpoint_Container", **fields)], active=k == 0))
     children.append(obj("Checkpoints", None, None, None, cps))
     # Camera zones.
@@ -246,7 +262,7 @@ def stunt_level(n, d):
     for k, (s, f, what) in enumerate(d.get("cams", [])):
         a, b = segs[s]
         c = along(a, b, f)
-        cams.append(zone("CameraZone%d" % (k + 1), [c[0], TRACK + 2.0, c[2]], [d["width"][s], 4.0, 2.0], rot=[0, yaw_of(a, b), 0],
+        cams.append(zone("CameraZone%d" % (k + 1), [c[0], TRACK + 2.0, c[2]], [ZONE_WIDTH, 4.0, 2.0], rot=[0, yaw_of(a, b), 0],
                          extra=[comp("stuntlevel_trigger", **{flags[what]: True})]))
     children.append(obj("CameraZones", None, None, None, cams))
     # Moving obstacles on the left edge of the track (the line keeps right of them), started by
@@ -271,7 +287,7 @@ def stunt_level(n, d):
     for k, (s, f) in enumerate(d.get("anims", [])):
         a, b = segs[s]
         c = along(a, b, f)
-        anims.append(zone("AnimationZone%d" % (k + 1), [c[0], TRACK + 2.0, c[2]], [d["width"][s], 4.0, 2.0], rot=[0, yaw_of(a, b), 0],
+        anims.append(zone("AnimationZone%d" % (k + 1), [c[0], TRACK + 2.0, c[2]], [ZONE_WIDTH, 4.0, 2.0], rot=[0, yaw_of(a, b), 0],
                           extra=[comp("PlayAnimations", ObjectAnimator=mover_paths, AnimationName=["Pump"] * len(mover_paths),
                                       layerno=[0] * len(mover_paths))]))
     children.append(obj("AnimationZones", None, None, None, anims))

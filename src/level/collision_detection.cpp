@@ -1,5 +1,6 @@
 #include "collision_detection.h"
 
+#include <cstdio>
 #include <random>
 
 #include "parking_mode_handler.h"
@@ -61,7 +62,13 @@ void collision_detection::OnTriggerEnter(physics::Collider& other) {
   if (!IsAlive()) return;
   if (zone.CompareTag("FinishStunt")) CrossStuntFinish();
   if (!IsAlive()) return;
-  if (zone.CompareTag("LevelFail")) FailAttempt();
+  if (zone.CompareTag("LevelFail")) {
+    engine::Vec3 at = transform().position();
+    char where[96];
+    std::snprintf(where, sizeof where, "%.1f %.1f %.1f", at.x, at.y, at.z);
+    engine::Log::Info("The bus entered the fail zone \"" + zone.name() + "\" at " + where);
+    FailAttempt();
+  }
 }
 
 void collision_detection::ReachParkingSpot() {
