@@ -147,7 +147,8 @@ def scene():
     cut_stunt = [[0, -40, 30, 40], [2, 20, 18, -30], [6, 0, 11, -20]]
     objects = [
         obj("Main Camera", [0, 5, -14], None, [
-            comp("Camera", farClipPlane=1000),
+            # The far clip is long for the cutscene's wide views; its end shortens it.
+            comp("Camera", farClipPlane=2000),
             comp("VehicleCamera"),
             comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0}]),
         ], [obj("HitMessages", [0, 0, 12], None, None, [
@@ -194,7 +195,6 @@ def scene():
         ], [
             obj("Environment"),
             obj("Cutscene", cut_parking[0][1:], [15, 0, 0], [
-                comp("Camera", farClipPlane=2000),
                 comp("Animator", clips=[{"name": "ParkingIntro", "length": 5.0, "position": cut_parking,
                                          "rotation": [[0, 20, 40, 0], [2.5, 15, -60, 0], [5, 10, 0, 0]],
                                          "events": [[5.0, "EndMovement"]]}], defaultState="ParkingIntro"),
@@ -208,7 +208,6 @@ def scene():
                  lefttrun="Canvas/Controls/SteerLeft", resetbutton=ui + "/Reset"),
         ], [
             obj("Cutscene", cut_stunt[0][1:], [20, 180, 0], [
-                comp("Camera", farClipPlane=2000),
                 comp("Animator", clips=[{"name": "StuntIntro", "length": 6.0, "position": cut_stunt,
                                          "rotation": [[0, 25, 150, 0], [2, 20, 200, 0], [6, 12, 0, 0]],
                                          "events": [[2.0, "count3"], [3.0, "count2"], [4.0, "count1"], [5.0, "countGo"],

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "ad_units.h"
+#include "level_checks.h"
 #include "driving_commands.h"
 #include "engine/field_traits.h"
 #include "physics/physics.h"
@@ -68,6 +69,20 @@ Outcome Session::Evaluate(const std::vector<Token>& a, size_t from, size_t to) {
   }
   if (!game_) return Error("the game is not running: start it first");
   if (kind == "event" || kind == "no-event") return CheckEvents(a, from, to);
+  if (std::vector<Token> operands(a.begin() + from + 1, a.begin() + to); IsLevelCheck(kind, operands)) {
+    LevelCheckContext context{*game_, [this](const std::string& ref, std::string& error) { return ResolveObject(ref, error); },
+                              [this](const std::string& ref, std::string& error) -> Json {
+                                FieldRef f = ResolveField(ref);
+                                if (f.field == nullptr) {
+                                  error = f.error;
+                                  return nullptr;
+                                }
+                                const void* slot = f.field->slot(f.component);
+                                return f.index >= 0 ? f.field->ops->writeAt(slot, f.index) : f.field->ops->write(slot);
+                              }};
+    LevelOutcome o = CheckLevel(context, kind, operands);
+    return {o.ok, o.message};
+  }
   if (IsDrivingCheck(kind, to - from - 1)) {
     DrivingContext context{*game_, [this](const std::string& ref, std::string& error) { return ResolveObject(ref, error); }};
     DrivingOutcome o = CheckDriving(context, kind, std::vector<Token>(a.begin() + from + 1, a.begin() + to));

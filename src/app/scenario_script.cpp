@@ -1,6 +1,7 @@
 #include "scenario_script.h"
 
 #include "driving_commands.h"
+#include "level_checks.h"
 
 #include <fstream>
 #include <map>
@@ -172,6 +173,8 @@ std::string CheckShape(const std::vector<Token>& a, size_t from, size_t to) {
   if (from >= to) return "a check needs a kind (pref, scene, active, log, ...)";
   const std::string kind = a[from].text;
   size_t n = to - from - 1;  // operands
+  if (std::vector<Token> operands(a.begin() + from + 1, a.begin() + to); IsLevelCheck(kind, operands))
+    return LevelCheckShape(kind, operands);
   if (IsDrivingCheck(kind, n)) return DrivingCheckShape(kind, std::vector<Token>(a.begin() + from + 1, a.begin() + to));
   auto at = [&](size_t k) -> const Token& { return a[from + 1 + k]; };
   auto need = [&](size_t count) -> std::string {
