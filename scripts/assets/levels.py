@@ -26,7 +26,7 @@ PARKING = [
     dict(points=[(0, 0), (0, 35), (40, 35)], lane=6.0, spot_width=4.8, weather="night", limit=5, parked=True),
     # 3: a left turn, a wobbling cone by the lane.
     dict(points=[(0, 0), (0, 35), (-40, 35)], lane=6.0, spot_width=4.6, weather="rain", limit=5,
-         animated=[(-8, 12)], parked=True),
+         animated=[(-8, 12)], parked=True, camzone=(0, 20)),
     # 4: an S through two turns, a car driving to and fro behind barriers.
     dict(points=[(0, 0), (0, 30), (35, 30), (35, 70)], lane=6.0, spot_width=4.4, weather="day", limit=4,
          parked=True, moving=[((-14, -2), (-14, 40), 10.0)]),
@@ -108,6 +108,13 @@ def parking_level(n, d):
     props.append(barrier("BayEnd", back, heading + 90, d["spot_width"] + 2.0))
     for j, (x, z) in enumerate(d.get("animated", [])):
         props.append(cone("WobblingCone%d" % (j + 1), [x, 0, z], animated=True))
+    if d.get("camzone"):
+        # Driving in swings the chase camera round and sets the wobbling cones going again.
+        x, z = d["camzone"]
+        wobbling = ["level%d/Props/WobblingCone%d" % (n, j + 1) for j in range(len(d.get("animated", [])))]
+        children.append(zone("CameraMoveZone", [x, 2, z], [2 * lane, 4, 2], extra=[
+            comp("PlayAnimations", ObjectAnimator=wobbling, AnimationName=["Wobble"] * len(wobbling),
+                 layerno=[0] * len(wobbling), cameramove=True)]))
     cars = []
     colours = ["CarRed", "CarBlue", "CarWhite", "CarGreen"]
     if d.get("parked"):
@@ -153,7 +160,7 @@ STUNT = [
     # 3: a left turn, narrower, with a moving obstacle beside the line.
     dict(points=[(0, 0), (0, 100), (-90, 100)], width=[10, 10], jumps=[(0, 0.6, 5.0)],
          checkpoints=[(0, 0.3), (1, 0.3), (1, 0.8)], weather="rain", movers=[(0, 0.3, 4.0)],
-         anims=[(0, 0.2)]),
+         anims=[(0, 0.2)], cams=[(0, 0.3, "tps_to_fixed"), (1, 0.5, "fixed_to_tps")]),
     # 4: two jumps on a long straight, then a right turn.
     dict(points=[(0, 0), (0, 160), (70, 160)], width=[9, 10], jumps=[(0, 0.3, 5.0), (0, 0.7, 5.5)],
          checkpoints=[(0, 0.5), (0, 0.85), (1, 0.6)], weather="day", cams=[(0, 0.2, "tps_to_fixed"), (0, 0.8, "fixed_to_tps")]),
@@ -273,7 +280,9 @@ def stunt_level(n, d):
         a, b = segs[s]
         width = d["width"][s]
         c = along(a, b, f)
-        left = side_offset(a, b, -(width / 2 - size / 2 - 0.2))
+        # Clear of the centre line by the bus's half width and a margin.
+        size = min(size, width / 2 - 2.0)
+        left = side_offset(a, b, -(width / 2 - size / 2 - 0.1))
         base = [c[0] + left[0], TRACK + size / 2, c[2] + left[2]]
         keys = [[0] + r3(base), [1.5] + r3([base[0], base[1] + 3.5, base[2]]), [3.0] + r3(base)]
         path = "Level%d/Obstacles/Obstacle%d" % (n, k + 1)
