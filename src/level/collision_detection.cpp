@@ -75,6 +75,7 @@ void collision_detection::ReachParkingSpot() {
   ParkingMode_Handler* parking = ParkingMode_Handler::instanced.Get();
   if (parking == nullptr || winStarted_) return;
   winStarted_ = true;
+  engine::Log::Info("The bus reached its parking spot");
   if (parking->MainCam_Sr) parking->MainCam_Sr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();
   parking->autofinish = true;
@@ -88,6 +89,7 @@ void collision_detection::CrossStuntFinish() {
   UI_Handler* hud = UI_Handler::instance.Get();
   if (stunt == nullptr || hud == nullptr || winStarted_) return;
   winStarted_ = true;
+  engine::Log::Info("The bus crossed the finish line");
   level::PlayOn(hud->ControllerButtons_Anim, "ControllersAnimOut");
   if (hud->vektacam_scr) hud->vektacam_scr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();
