@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/game.h"
 #include "app/scenario_session.h"
@@ -181,6 +183,23 @@ void BM_ScenarioRun(benchmark::State& state) {
   if (failed != 0) state.SkipWithError("the session's checks failed");
 }
 BENCHMARK(BM_ScenarioRun)->ArgName("extra_s")->Arg(0)->Arg(60)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Reading a scenario file against the table: the built-in session's lines, forty times over.
+void BM_ScenarioParse(benchmark::State& state) {
+  std::ifstream in(app::DefaultAssetDir() / "sessions" / "first_launch.scenario");
+  std::stringstream one;
+  one << in.rdbuf();
+  std::string text;
+  for (int i = 0; i < 40; ++i) text += one.str();
+  size_t commands = 0;
+  for (auto _ : state) {
+    app::Script script = app::ParseScript("bench.scenario", text);
+    commands += script.commands.size();
+    benchmark::DoNotOptimize(script);
+  }
+  state.counters["commands"] = benchmark::Counter(static_cast<double>(commands), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ScenarioParse)->Unit(benchmark::kMicrosecond);
 
 // The options of a later launch: the consent was given, so the menu follows the splash.
 app::GameOptions LaterLaunch(const fs::path& dir) {

@@ -79,7 +79,8 @@ def bench_figures(runs):
                  "error_occurred", "error_message", "aggregate_name", "aggregate_unit"}
         for key, value in run.items():
             if key not in known and isinstance(value, (int, float)):
-                out[f"{name}:{key}"] = (float(value), "count")
+                # A counter named per_* is seconds per item (an inverted rate).
+                out[f"{name}:{key}"] = (float(value), "time" if key.startswith("per_") else "count")
     return out
 
 
@@ -172,7 +173,8 @@ def main():
         run_bench(args.bench, args.bench_args, p, samples, args.show_runs)
         run_launches(args.game, args.scenario, args.data_root, args.launch_pairs, 1000 * (p + 1), samples)
 
-    fs = subprocess.run(["stat", "-f", "-c", "%T", args.data_root], capture_output=True, text=True).stdout.strip()
+    fs = subprocess.run(["findmnt", "-n", "-o", "FSTYPE", "--target", args.data_root], capture_output=True,
+                        text=True).stdout.strip() or "unknown"
     print(f"\n{args.passes} passes; times are wall time; launches on a {fs} data folder; "
           f"ratio: median of the ratios within each pass or pair\n")
     header = ("figure", "measured", "goal", "baseline", "ratio", "meets goal")

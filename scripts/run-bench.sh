@@ -10,7 +10,7 @@ scripts/install-deps.sh --bench
 scripts/build.sh release >/dev/null
 data="build/release/bench-data"
 mkdir -p "$data"
-if [ "$(stat -f -c %T "$data")" = "tmpfs" ]; then
+if [ "$(findmnt -n -o FSTYPE --target "$data")" = "tmpfs" ]; then
   echo "warning: $data is in memory (tmpfs): the launch figures will not show the disk's cost" >&2
 fi
 python3 bench/table.py --bench build/release/bench/busgame_bench --game build/release/busgame \

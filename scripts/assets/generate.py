@@ -30,11 +30,15 @@ MATERIALS = {
 }
 for name, colour in BUS_COLOURS:
     MATERIALS[name] = colour
-TEXTURES = ["building_day", "building_night"]
+# Textures and sprites with the colour a window fills them with.
+TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
 SPRITES = {
-    "count_3": [256, 256], "count_2": [256, 256], "count_1": [256, 256], "count_go": [512, 256],
-    "hud_button": [140, 140], "hud_panel": [900, 620], "hud_bar": [1920, 110], "engine_button": [260, 260],
-    "instructions": [1100, 700], "loading_screen": [1920, 1080], "cash_notice": [360, 120],
+    "count_3": ([256, 256], [1, 0.85, 0.2, 1]), "count_2": ([256, 256], [1, 0.6, 0.2, 1]),
+    "count_1": ([256, 256], [1, 0.35, 0.2, 1]), "count_go": ([512, 256], [0.3, 1, 0.4, 1]),
+    "hud_button": ([140, 140], [0.1, 0.12, 0.16, 0.7]), "hud_panel": ([900, 620], [0.08, 0.1, 0.16, 0.92]),
+    "hud_bar": ([1920, 110], [0, 0, 0, 0.35]), "engine_button": ([260, 260], [0.85, 0.15, 0.1, 0.95]),
+    "instructions": ([1100, 700], [0.08, 0.1, 0.16, 0.95]), "loading_screen": ([1920, 1080], [0.05, 0.07, 0.12, 1]),
+    "cash_notice": ([360, 120], [0.95, 0.75, 0.1, 0.9]),
 }
 AUDIO = {
     "gp_music_0": 120, "gp_music_1": 110, "gp_music_2": 130, "gp_music_3": 100, "horn_0": 1.2, "horn_1": 1.0,
@@ -57,9 +61,10 @@ def update_catalog():
                 merged[k] = v
         cat[section] = merged
 
-    textures = [t for t in TEXTURES if t not in cat.get("textures", [])]
-    cat["textures"] = textures + cat.get("textures", [])
-    first("sprites", SPRITES)
+    have = {t["name"] if isinstance(t, dict) else t for t in cat.get("textures", [])}
+    cat["textures"] = [{"name": k, "color": v} for k, v in TEXTURES.items() if k not in have] + [
+        t for t in cat.get("textures", []) if (t["name"] if isinstance(t, dict) else t) not in TEXTURES]
+    first("sprites", {k: {"size": size, "color": colour} for k, (size, colour) in SPRITES.items()})
     first("audio", AUDIO)
     first("materials", {k: (v if isinstance(v, dict) else {"color": v}) for k, v in MATERIALS.items()})
     with open(path, "w") as f:

@@ -150,7 +150,7 @@ void AdmobAdsManager::ReleaseScreen(const std::weak_ptr<ads_sdk::FullScreenAd>& 
   if (!onScreen_.owner_before(ad) && !ad.owner_before(onScreen_)) onScreen_.reset();
 }
 
-void AdmobAdsManager::HoldFullScreenForConsent() { consentWaiting_ = true; }
+void AdmobAdsManager::ConsentAsked() { consentWaiting_ = true; }
 
 void AdmobAdsManager::ConsentAnswered() {
   consentWaiting_ = false;

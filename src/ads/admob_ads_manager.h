@@ -85,9 +85,10 @@ class AdmobAdsManager : public MediationHandler {
   void OnAppStateChanged(ads_sdk::AppState state);
 
   // --- the privacy consent (main thread). While the start-up scene's consent waits for the
-  // player, the app-open ad is held back, not shown over it; once the player has answered, a show
-  // held back meanwhile goes ahead.
-  void HoldFullScreenForConsent();
+  // player, the app-open ad (the one full-screen ad that shows by itself; the others show at the
+  // game's request, which comes after the consent) is held back, not shown over it; once the
+  // player has answered, a show held back meanwhile goes ahead.
+  void ConsentAsked();
   void ConsentAnswered();
 
   // --- the interface

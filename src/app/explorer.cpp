@@ -21,9 +21,11 @@
 #include <regex>
 #include <sstream>
 
+#include "engine/check.h"
 #include "progress/progress.h"
 #include "scenario_runner.h"
 #include "scenario_session.h"
+#include "scenario_table.h"
 
 namespace app {
 
@@ -67,15 +69,14 @@ constexpr double kFrameTime = 0.05;
 constexpr double kShortWaits[] = {0.05, 0.2, 0.5, 1, 3};
 constexpr double kLongWaits[] = {1, 4, 11};
 
+// An action as a scenario command, read against the scenario table.
 Command MakeCommand(const std::string& text) {
   Command c;
   std::vector<Token> tokens;
-  Tokenize(text, tokens);
+  std::string error = Tokenize(text, tokens);
   c.source = text;
-  if (!tokens.empty()) {
-    c.name = tokens.front().text;
-    c.args.assign(tokens.begin() + 1, tokens.end());
-  }
+  if (error.empty() && !tokens.empty()) error = ParseCommand(Table::Get(), tokens, c);
+  ENGINE_EXPECT(error.empty() && !tokens.empty(), ("the explorer's actions are scenario commands: " + text + ": " + error).c_str());
   return c;
 }
 
@@ -239,7 +240,7 @@ class GameProcess {
     if (verbose_) std::printf("explore> %s\n", action.c_str());
     Command c = MakeCommand(action);
     if (c.name == "wait") {
-      double seconds = std::stod(c.args.at(0).text);
+      double seconds = c.operands.at(0).number;
       uint64_t frames = Game::FramesFor(seconds, config_.game.frameSeconds);
       for (uint64_t i = 0; i < frames && game() != nullptr; ++i) {
         game()->Frame();

@@ -1,6 +1,7 @@
 #include "game.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -106,8 +107,11 @@ Game::Game(const GameOptions& options)
 Game::~Game() = default;
 
 uint64_t Game::FramesFor(double seconds, double frameSeconds) {
-  if (seconds <= 0 || frameSeconds <= 0) return 0;
-  return static_cast<uint64_t>(std::ceil(seconds / frameSeconds - 1e-9));
+  if (!(seconds > 0) || !(frameSeconds > 0)) return 0;
+  double frames = std::ceil(seconds / frameSeconds - 1e-9);
+  // Saturates rather than converting a ratio past the range of the count.
+  if (!(frames < 18446744073709551616.0)) return UINT64_MAX;
+  return static_cast<uint64_t>(frames);
 }
 
 void Game::RunFrames(uint64_t frames) {

@@ -3,6 +3,8 @@
 // with the asset folder read and the start-up scene requested.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <memory>
 
 #include "ads_sdk/ads_sdk.h"
@@ -11,6 +13,8 @@
 #include "prefs/pref_store.h"
 
 namespace app {
+
+class Game;
 
 struct GameOptions {
   std::filesystem::path dataDir;   // the store lives here
@@ -23,6 +27,11 @@ struct GameOptions {
   // values are read from remote_config.json there (when present) and from remoteValuesFile.
   online::OnlineSettings online;
   std::filesystem::path remoteValuesFile;
+  // The window mode's part in a run (both empty headless): shows each frame once it has run,
+  // and writes the picture on screen as NAME.png for a scenario's `screenshot NAME`,
+  // returning an error text or empty.
+  std::function<void(Game&)> afterFrame;
+  std::function<std::string(Game&, const std::string& name)> screenshot;
   // The scene list and parsed documents, shared by the game processes of one run (a scenario's
   // restarts, benchmark repeats) so that each file is parsed once for all of them; null: the
   // game process makes one of its own.
@@ -49,7 +58,12 @@ class Game {
 
   // The first frame: the start-up scene is created and started.
   void Boot() { Frame(); }
-  void Frame() { world_.Frame(options_.frameSeconds); }
+  void Frame() { Frame(options_.frameSeconds); }
+  // One frame of `seconds` (the window mode's real frame time).
+  void Frame(double seconds) {
+    world_.Frame(seconds);
+    if (options_.afterFrame) options_.afterFrame(*this);
+  }
   void RunFrames(uint64_t frames);
   // Frames of the configured frame time until `seconds` of unscaled time have passed.
   void RunFor(double seconds);

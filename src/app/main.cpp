@@ -1,8 +1,10 @@
-// busgame: the game, headless.
+// busgame: the game.
 //   busgame                 plays the built-in session from a first launch, printing the log
-//   busgame run FILE...     plays scenario files and checks them
-//   busgame play            runs the game itself on the player's data directory
+//   busgame run FILE...     plays scenario files and checks them, headless
+//   busgame play            runs the game itself on the player's data directory: in a window
+//                           when there is a display, headless otherwise
 //   busgame explore         plays the game as a seeded monkey, checking its rules every frame
+//   busgame commands        lists the scenario commands, checks and references
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include "explorer.h"
 #include "game.h"
 #include "scenario_runner.h"
+#include "scenario_table.h"
+#include "window_play.h"
 
 namespace {
 
@@ -30,7 +34,9 @@ int Play(app::GameOptions options, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"busgame: a bus parking and stunt game, headless"};
+  CLI::App cli{"busgame: a bus parking and stunt game"};
+  // The common options may come before or after the subcommand (`busgame run --data D FILE`).
+  cli.fallthrough();
   app::GameOptions game;
   game.assetDir = app::DefaultAssetDir();
   // One catalog for the whole run: every game process of it (each scenario, each restart) reads
@@ -43,7 +49,7 @@ int main(int argc, char** argv) {
   cli.add_option("--device", device,
                  "device figures, e.g. \"memory=2048 graphics=512 cores=4 mhz=1800\", or a profile: low, standard, high");
   cli.add_flag("--offline", game.offline, "start with the network unreachable");
-  cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::PositiveNumber);
+  cli.add_option("--frame-time", game.frameSeconds, "seconds per headless frame")->check(CLI::Range(1e-4, 10.0));
   cli.add_flag("-v,--verbose", verbose, "print the game's log while scenarios run");
   cli.add_option("--remote-config", game.remoteValuesFile,
                  "remote-configuration server values: a JSON object of key to value")
@@ -55,8 +61,19 @@ int main(int argc, char** argv) {
   run->add_option("--junit", scenarios.junitFile, "also write a JUnit XML report");
 
   double seconds = 10;
+  app::WindowPlayOptions windowed;
+  bool forceWindow = false, forceHeadless = false;
   CLI::App* play = cli.add_subcommand("play", "run the game on the player's data directory");
-  play->add_option("--seconds", seconds, "game seconds to run")->check(CLI::NonNegativeNumber);
+  CLI::Option* secondsOption =
+      play->add_option("--seconds", seconds, "game seconds to run (headless default 10; a window runs until closed)")
+          ->check(CLI::Range(0.0, app::kMaxSeconds));
+  CLI::Option* windowOption = play->add_flag("--window", forceWindow, "open a window even without DISPLAY or WAYLAND_DISPLAY");
+  play->add_flag("--headless", forceHeadless, "run without a window")->excludes(windowOption);
+  play->add_option("--script", windowed.script, "play this scenario file instead of a person")->check(CLI::ExistingFile);
+  play->add_option("--screenshot-dir", windowed.screenshotDir, "where the scenario's screenshot NAME writes NAME.png");
+  play->add_flag("--stats", windowed.stats, "print each scene's frame time, split into logic and drawing");
+
+  CLI::App* commands = cli.add_subcommand("commands", "list the scenario commands, checks and references");
 
   app::ExploreOptions explore;
   CLI::App* exploreCommand =
@@ -65,6 +82,11 @@ int main(int argc, char** argv) {
   exploreCommand->add_option("--seconds", explore.seconds, "game seconds to play")->check(CLI::NonNegativeNumber);
 
   CLI11_PARSE(cli, argc, argv);
+
+  if (*commands) {
+    std::fputs(app::Table::Get().Listing().c_str(), stdout);
+    return 0;
+  }
 
   if (!device.empty()) {
     if (std::string error = app::ParseDevice(game.assetDir, device, game.device); !error.empty()) {
@@ -78,6 +100,29 @@ int main(int argc, char** argv) {
     return app::Explore(explore);
   }
   if (*play) {
+    bool display = app::WindowModeAvailable();
+    if (forceWindow || (!forceHeadless && display)) {
+      windowed.game = game;
+      windowed.game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+      windowed.scriptDataDir = dataDir;
+      windowed.seconds = secondsOption->count() > 0 ? seconds : 0;
+      windowed.verbose = verbose;
+      bool windowFailed = false;
+      int code = app::PlayInWindow(windowed, windowFailed);
+      if (!windowFailed || forceWindow) return code;
+      std::printf("busgame: the window could not be opened: running headless\n");
+    } else if (!forceHeadless) {
+      std::printf("busgame: no display (neither DISPLAY nor WAYLAND_DISPLAY is set): running headless\n");
+    }
+    std::fflush(stdout);
+    if (!windowed.script.empty()) {
+      // Headless, a scenario plays as `busgame run` plays it; its screenshots are skipped.
+      scenarios.game = game;
+      scenarios.dataDir = dataDir;
+      scenarios.files = {windowed.script};
+      scenarios.verbose = verbose;
+      return app::RunScenarios(scenarios);
+    }
     game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
     return Play(game, seconds);
   }

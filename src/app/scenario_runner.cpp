@@ -4,10 +4,13 @@
 #include "scenario_runner.h"
 
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -50,13 +53,14 @@ class PipeReporter : public Reporter {
   std::string file_;
 };
 
-[[noreturn]] void RunChild(const Script& script, SessionConfig& config, size_t from, bool startFirst, int fd, bool verbose) {
+[[noreturn]] void RunChild(const Script& script, SessionConfig& config, size_t from, bool startFirst, int fd, bool verbose,
+                           std::atomic<long>* progress) {
   engine::Log::SetConsole(verbose);
   PipeReporter reporter(fd, script.file);
   std::pair<size_t, StopKind> stop;
   {
     Session session(script, config, reporter);
-    stop = session.Run(from, startFirst);
+    stop = session.Run(from, startFirst, progress);
     if (stop.second == StopKind::Crash) {
       // Killed as the system kills an app: no destructors, no flushing of the store.
       reporter.Stop(stop.first, stop.second);
@@ -69,6 +73,29 @@ class PipeReporter : public Reporter {
   _exit(0);
 }
 
+// The index of the command a game process runs, shared with it so that a process that dies
+// unannounced is reported at that command.
+class SharedProgress {
+ public:
+  SharedProgress() {
+    void* memory = mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (memory != MAP_FAILED) value_ = new (memory) std::atomic<long>(-1);
+  }
+  ~SharedProgress() {
+    if (value_ != nullptr) munmap(value_, sizeof(std::atomic<long>));
+  }
+  SharedProgress(const SharedProgress&) = delete;
+  SharedProgress& operator=(const SharedProgress&) = delete;
+  std::atomic<long>* get() { return value_; }  // null when no shared page could be had
+  long Read() const { return value_ != nullptr ? value_->load() : -1; }
+  void Reset() {
+    if (value_ != nullptr) value_->store(-1);
+  }
+
+ private:
+  std::atomic<long>* value_ = nullptr;
+};
+
 std::filesystem::path FreshDataDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "busgame-run-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) return {};
@@ -78,7 +105,7 @@ std::filesystem::path FreshDataDir() {
 FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   FileResult result;
   result.file = file;
-  Script script = LoadScript(file);
+  Script script = LoadScript(file, options.table != nullptr ? *options.table : Table::Get());
   if (!script.errors.empty()) {
     for (const auto& e : script.errors) {
       std::printf("%s\n", e.c_str());
@@ -99,9 +126,11 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   size_t next = 0;
   bool startFirst = false;
   bool running = false;
+  SharedProgress progress;
   for (;;) {
+    progress.Reset();
     ChildProcess child;
-    if (!RunChildProcess([&](int fd) { RunChild(script, config, next, startFirst, fd, options.verbose); }, child)) {
+    if (!RunChildProcess([&](int fd) { RunChild(script, config, next, startFirst, fd, options.verbose, progress.get()); }, child)) {
       result.failures.push_back(file + ": cannot start a game process");
       break;
     }
@@ -119,7 +148,9 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
       else if (line[0] == 'S') std::sscanf(line.c_str() + 1, "%ld %d", &stopAt, &stopKind);
     }
     if (stopAt < 0) {
-      int at = next < script.commands.size() ? script.commands[next].line : 0;
+      long died = progress.Read();
+      size_t index = died >= 0 ? static_cast<size_t>(died) : next;
+      int at = index < script.commands.size() ? script.commands[index].line : 0;
       std::string why = WIFSIGNALED(status) ? "was killed by signal " + std::to_string(WTERMSIG(status))
                                             : "exited with status " + std::to_string(WEXITSTATUS(status));
       std::string text = file + ":" + std::to_string(at) + ": the game process " + why + " before the scenario ended";
@@ -131,8 +162,8 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
     for (size_t i = next; i <= static_cast<size_t>(stopAt) && i < script.commands.size(); ++i) {
       const Command& c = script.commands[i];
       ApplyToConfig(c, config, running);
-      if (c.name == "start" || c.name == "restart") running = true;
-      if (c.name == "crash") running = false;
+      if (c.row->process == ProcessChange::Starts || c.row->process == ProcessChange::Restarts) running = true;
+      if (c.row->process == ProcessChange::Crashes) running = false;
     }
     if (static_cast<StopKind>(stopKind) == StopKind::End) break;
     next = static_cast<size_t>(stopAt) + 1;
@@ -145,15 +176,54 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   return result;
 }
 
+// The length of the well-formed UTF-8 sequence at s[i] of a character XML allows, or 0.
+size_t XmlCharAt(const std::string& s, size_t i) {
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char b = byte(i);
+  if (b < 0x80) return 1;
+  size_t length = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+  if (length == 0 || i + length > s.size()) return 0;
+  uint32_t code = b & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+  for (size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  bool shortest = (length == 2 && code >= 0x80) || (length == 3 && code >= 0x800) || (length == 4 && code >= 0x10000);
+  bool allowed = code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE && code != 0xFFFF;
+  return shortest && allowed ? length : 0;
+}
+
+// Text for an XML attribute or element: markup escaped, control characters written as \xNN,
+// and bytes that are no UTF-8 character replaced by U+FFFD, so the report stays well-formed
+// whatever a message holds.
 std::string XmlEscape(const std::string& s) {
   std::string out;
-  for (char c : s) {
+  for (size_t i = 0; i < s.size();) {
+    char c = s[i];
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20 && c != '\n' && c != '\t') {
+      char code[8];
+      std::snprintf(code, sizeof code, "\\x%02X", u);
+      out += code;
+      ++i;
+      continue;
+    }
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&': out += "&amp;"; ++i; continue;
+      case '<': out += "&lt;"; ++i; continue;
+      case '>': out += "&gt;"; ++i; continue;
+      case '"': out += "&quot;"; ++i; continue;
+      case '\n': out += "&#10;"; ++i; continue;
+      case '\t': out += "&#9;"; ++i; continue;
+      default: break;
+    }
+    size_t length = XmlCharAt(s, i);
+    if (length == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(s, i, length);
+      i += length;
     }
   }
   return out;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game.h"
+#include "scenario_table.h"
 
 namespace app {
 
@@ -15,6 +16,7 @@ struct ScenarioOptions {
   std::filesystem::path dataDir;   // empty: a fresh data directory for each file
   GameOptions game;                // asset folder, device, network, frame time
   bool verbose = false;            // print the game's log as it runs
+  const Table* table = nullptr;    // the scenario language; null: the game's own
 };
 
 // A game process of its own, as each process of a scenario is: `body` runs in a forked child with

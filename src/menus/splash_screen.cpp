@@ -18,7 +18,7 @@ void SplashScreen::Start() {
   // may cover it meanwhile.
   SetShown(Splash_Screen, false);
   SetShown(PrivcyImage, true);
-  if (AdmobAdsManager* ads = AdmobAdsManager::Instance()) ads->HoldFullScreenForConsent();
+  if (AdmobAdsManager* ads = AdmobAdsManager::Instance()) ads->ConsentAsked();
 }
 
 void SplashScreen::Accept() {

@@ -36,6 +36,29 @@ TEST(AdmobGAEventsTest, HasItsMembersWithTheirNumbersAndOnlyTheOfflineStepLogs) 
   EXPECT_EQ(lines[0].text, "Zelk >> Admob_iad_ShowCall_Offline");
 }
 
+TEST(AdNetworkTest, ALoadGetsTheErrorARealNetworkWouldGive) {
+  engine::World world;
+  ads_sdk::AdNetwork network(world);
+  network.SetFill("unit/nofill", ads_sdk::Fill::NoFill);
+  network.SetFill("unit/error", ads_sdk::Fill::Error);
+  using R = engine::NetworkReachability;
+  struct Case {
+    R reachability;
+    const char* unit;
+    int code;  // -1: it fills
+  } cases[] = {
+      {R::ReachableViaLocalAreaNetwork, "unit/fills", -1}, {R::ReachableViaCarrierDataNetwork, "unit/fills", -1},
+      {R::ReachableViaLocalAreaNetwork, "unit/nofill", 3}, {R::ReachableViaLocalAreaNetwork, "unit/error", 0},
+      {R::ReachableViaLocalAreaNetwork, "", 1},           {R::NotReachable, "unit/fills", 2},
+      {R::NotReachable, "unit/nofill", 2},                {R::NotReachable, "", 2},
+  };
+  for (const Case& c : cases) {
+    world.device().SetReachability(c.reachability);
+    std::optional<ads_sdk::AdError> error = network.LoadErrorFor(c.unit);
+    EXPECT_EQ(error ? error->code : -1, c.code) << "unit \"" << c.unit << "\"";
+  }
+}
+
 // A stand-in ad interface that records what the placements ask of it.
 class RecordingAds : public MediationHandler {
  public:
@@ -270,6 +293,7 @@ TEST_F(ManagerTest, WithoutAUsableAdUnitFileTheGameStartsWithoutAds) {
 // hand-off must leave no data race (ThreadSanitizer) and every reward exactly once.
 TEST_F(ManagerTest, CallbackThreadEventsRaceTheMainThreadSafely) {
   app::Game game(options);
+  game.store().SetInt("splash", 1);  // no consent holds the app-open ad back
   game.Boot();
   game.RunFor(2);
   AdmobAdsManager* m = AdmobAdsManager::Instance();
@@ -284,6 +308,9 @@ TEST_F(ManagerTest, CallbackThreadEventsRaceTheMainThreadSafely) {
       inter->OnAdImpressionRecorded.Raise();
       // A stale-tier outcome, queued to the main thread.
       m->onInterLoadSuccess(AdmobAdsManager::AD_R_T::Low);
+      // Returns to the foreground, as the app-state notifier reports them: the app-open ad
+      // competes with the main thread's interstitial for the one full-screen place.
+      if (i % 200 == 0) m->OnAppStateChanged(ads_sdk::AppState::Foreground);
     }
   });
   for (int i = 0; i < 300; ++i) {

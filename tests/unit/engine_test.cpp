@@ -270,4 +270,25 @@ TEST_F(EngineTest, AComponentThatStartsDisabledIsCreatedButWaitsToBeEnabled) {
   EXPECT_THAT(Steps(), ElementsAre("o:Awake", "o:OnEnable", "o:Start"));
 }
 
+// A template that fails to load during a per-frame step is taken down at once; the step that is
+// running still steps every other component exactly once.
+TEST_F(EngineTest, ATemplateFailingDuringAStepLeavesTheStepWhole) {
+  engine::Register<Hook>("Hook");
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "a", "objects": []})"});
+  assets.Write("resources/broken.json", R"({"objects": [{"name": "b", "components": [{"type": "Recorder", "fields": {"nope": 1}}]}]})");
+  world.LoadAssetFolder(assets.root());
+  auto* hook = world.CreateObject("hook")->AddComponent<Hook>();
+  Recorder* victim = Make("victim");
+  Make("last");
+  hook->onUpdate = [&](Hook& h) {
+    h.onUpdate = nullptr;
+    world.Destroy(&victim->gameObject());
+    EXPECT_EQ(world.Instantiate("broken"), nullptr);
+  };
+  world.Frame(kShortFrame);
+  EXPECT_THAT(Steps(true), ElementsAre("victim:Start", "last:Start", "last:Update", "last:LateUpdate", "victim:OnDisable",
+                                       "victim:OnDestroy"));
+}
+
 }  // namespace

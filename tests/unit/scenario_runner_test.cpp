@@ -11,7 +11,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/scenario_context.h"
+#include "app/scenario_rows.h"
 #include "app/scenario_script.h"
+#include "app/scenario_table.h"
 
 namespace {
 
@@ -106,6 +109,180 @@ TEST_F(RunnerTest, ValuesAndLinesAreReadAsWritten) {
   EXPECT_EQ(value, "39.6");
   EXPECT_DOUBLE_EQ(tolerance, 0.01);
 }
+
+// Each line is read on its own; a line that cannot be run is one error naming FILE:LINE and
+// what is wrong with it, never an exception, a wrapped number or a silently dropped operand.
+TEST(ScenarioParse, FaultyOperandsAreErrorsNamingTheLine) {
+  struct Case {
+    std::string line;
+    std::string says;
+  } cases[] = {
+      {"wait 1~0.1", "SECONDS takes no ~TOLERANCE"},
+      {"pref cash 1~0.5", "INT takes no ~TOLERANCE"},
+      {"wait-until scene 1 within 3~1", "SECONDS takes no ~TOLERANCE"},
+      {"wait 1e999", "SECONDS 1e999 is not a finite number"},
+      {"wait 1" + std::string(330, '0'), "(331 characters) is not a finite number"},
+      {"tap Canvas/99999999999999999999999", "child index 99999999999999999999999"},
+      {"pref cash 4294967297", "INT 4294967297 is out of range (-2147483648 to 2147483647)"},
+      {"pref cash 1e300", "INT 1e300 is out of range"},
+      {"pref cash 1.5", "INT takes a whole number, got 1.5"},
+      {"seed -1", "N -1 is out of range (0 to 4294967295)"},
+      {"frames 1e30", "N 1e30 is out of range"},
+      {"wait 1e300", "SECONDS 1e300 is out of range"},
+      {"wait -1", "SECONDS -1 is out of range"},
+      {"frame-time 0", "SECONDS 0 is out of range"},
+      {"set LevelSelection.currentlevel 1e999", "VALUE 1e999 is not a finite number"},
+      {"call LevelSelection.Selected_level 1e400", "ARG 1e400 is not a finite number"},
+      {"expect pref cash 1e999~1", "INT 1e999 is not a finite number"},
+      {"expect log \"x\" 1~-1", "the tolerance of 1~-1 is not a number from 0 up"},
+      {"expect field LevelSelection.LevelButtonss_ParkingMode[4294967296] 1", "Type.field or Type.field[i]"},
+      {"expect near Crate 0 1 0~1 0.05", "Z takes no ~TOLERANCE"},
+      {"expect active Canvas//Panel true", "has an empty step"},
+      {"expect active Canvas maybe", "expected true|false, got maybe"},
+      {"expect pref cash", "missing INT (expect pref KEY INT)"},
+      {"expect scene 1 2", "one operand too many: 2"},
+      {"expect teleport bus", "unknown check \"teleport\""},
+      {"wait-until scene 1", "expected within SECONDS"},
+      {"ads fill interstitial.High maybe", "expected fill|nofill|error, got maybe"},
+      {"ads", "ads takes: ads fill UNIT"},
+      {"ads adapters X=maybe", "CLASS=ready or CLASS=notready"},
+      {"services deps Sometimes", "services deps takes a status"},
+      {"device memory=lots", "\"lots\" is not a whole number"},
+      {"network up", "expected online|offline, got up"},
+      {"print", "missing REF"},
+      {"fly to the moon", "unknown command \"fly\""},
+  };
+  for (const Case& c : cases) {
+    app::Script script = app::ParseScript("case.scenario", "start\n" + c.line + "\n");
+    ASSERT_EQ(script.errors.size(), 1u) << c.line;
+    EXPECT_EQ(script.errors[0].rfind("case.scenario:2: ", 0), 0u) << script.errors[0];
+    EXPECT_NE(script.errors[0].find(c.says), std::string::npos) << c.line << "\n  gave: " << script.errors[0];
+  }
+}
+
+TEST(ScenarioParse, OperandsArriveTyped) {
+  app::Script script = app::ParseScript(
+      "case.scenario",
+      "wait 2.5\npref cash -250\nexpect pref cash 1800~200\nwait-until log /a within b/ 4 within 3\nexpect log \"x\"\n"
+      "push token\nset LevelSelection.currentlevel 4\nads dwell rewarded 2\n");
+  ASSERT_TRUE(script.errors.empty()) << script.errors[0];
+  const auto& c = script.commands;
+  EXPECT_DOUBLE_EQ(c[0].operands[0].number, 2.5);
+  EXPECT_EQ(c[1].operands[1].integer, -250);
+  const app::CheckCall& pref = *c[2].operands[0].check;
+  EXPECT_EQ(pref.row->name, "pref");
+  EXPECT_EQ(pref.operands[1].integer, 1800);
+  EXPECT_EQ(pref.operands[1].tolerance, 200);
+  EXPECT_TRUE(pref.operands[1].Matches(1650));
+  EXPECT_FALSE(pref.operands[1].Matches(2001));
+  // The check runs to the last `within`: the one inside the regular expression belongs to it.
+  const app::CheckCall& until = *c[3].operands[0].check;
+  EXPECT_EQ(until.operands[0].token.text, "a within b");
+  EXPECT_EQ(until.operands[1].integer, 4);
+  EXPECT_DOUBLE_EQ(c[3].operands[1].number, 3);
+  EXPECT_FALSE(c[4].operands[0].check->operands[1].present);
+  EXPECT_FALSE(c[5].operands[0].present);
+  EXPECT_EQ(c[6].operands[1].value, 4);
+  EXPECT_EQ(c[7].name, "ads dwell");
+}
+
+TEST_F(RunnerTest, EveryNumericCheckTakesATolerance) {
+  std::string out = Run(
+      "pref cash 1700\nexpect pref cash 1800~200\nexpect pref cash 1800~50\nstart\nexpect requests appOpen 0~5\n"
+      "expect log /.*/ 2~1000\nexpect quality 1~5\nexpect timescale 1~0\nexpect field LevelSelection.currentlevel 1~1\n");
+  EXPECT_NE(out.find("case.scenario:3: expected \"cash\" = 1800~50, got 1700"), std::string::npos) << out;
+  EXPECT_NE(out.find("6 passed, 1 failed"), std::string::npos) << out;
+}
+
+// A topic contributes rows of its own: commands, checks and references, all through one table.
+TEST(ScenarioTable, ContributedRowsParseAndResolve) {
+  app::Rows topic;
+  topic.commands.push_back({.name = "bus throttle",
+                            .operands = {app::Number("X", -1, 1)},
+                            .needs = app::Needs::Game,
+                            .help = "throttle input",
+                            .run = [](app::ScenarioContext&, const app::Command&) {}});
+  topic.checks.push_back({.name = "material",
+                          .operands = {app::Word("NAME"), app::Choice({"color"}), app::Number("R", 0, 1)},
+                          .help = "a material's colour",
+                          .evaluate = [](app::ScenarioContext&, const app::CheckCall&) { return app::Pass(); }});
+  topic.checks.push_back({.name = "material",
+                          .operands = {app::Word("NAME"), app::Choice({"texture"}), app::Word("TEXTURE")},
+                          .help = "a material's texture",
+                          .evaluate = [](app::ScenarioContext&, const app::CheckCall&) { return app::Pass(); }});
+  topic.references.push_back({.name = "tag",
+                              .operand = "TAG",
+                              .help = "the first active object with that tag",
+                              .resolve = [](app::ScenarioContext&, const std::string&, std::string&) -> engine::GameObject* {
+                                return nullptr;
+                              }});
+  app::Table table({topic});
+  auto parse = [&](const std::string& line, app::Command& c) {
+    std::vector<app::Token> tokens;
+    EXPECT_EQ(app::Tokenize(line, tokens), "");
+    return app::ParseCommand(table, tokens, c);
+  };
+  app::Command c;
+  EXPECT_EQ(parse("bus throttle 0.5", c), "");
+  EXPECT_EQ(c.name, "bus throttle");
+  EXPECT_DOUBLE_EQ(c.operands[0].number, 0.5);
+  EXPECT_NE(parse("bus throttle 2", c).find("X 2 is out of range (-1 to 1)"), std::string::npos);
+  std::string operand;
+  ASSERT_NE(table.FindReference("tag:Finish", operand), nullptr);
+  EXPECT_EQ(operand, "Finish");
+  EXPECT_EQ(table.FindReference("Finish", operand), nullptr);
+  EXPECT_NE(table.Listing().find("- `tag:TAG`: the first active object with that tag"), std::string::npos);
+  // Rows of one name are tried in order: the first whose operands fit.
+  app::Table withExpect({app::CoreRows(), topic});
+  std::vector<app::Token> tokens;
+  app::Tokenize("expect material Glass texture Dirt", tokens);
+  EXPECT_EQ(app::ParseCommand(withExpect, tokens, c), "");
+  EXPECT_EQ(c.operands[0].check->operands[2].text(), "Dirt");
+}
+
+// A game process that dies unannounced is reported at the command it was running.
+TEST_F(RunnerTest, AProcessThatDiesIsReportedAtItsCommand) {
+  app::Rows dying;
+  dying.commands.push_back({.name = "die",
+                            .needs = app::Needs::Game,
+                            .help = "the process aborts",
+                            .run = [](app::ScenarioContext&, const app::Command&) { std::abort(); }});
+  app::Table table({app::CoreRows(), dying});
+  options.table = &table;
+  std::string out = Run("start\nwait 0.5\nrestart\nwait 0.5\ndie\nwait 1\n");
+  EXPECT_NE(out.find("case.scenario:5: the game process was killed by signal 6 before the scenario ended"), std::string::npos)
+      << out;
+}
+
+// The report stays well-formed XML whatever a message holds: control characters and bytes that
+// are no UTF-8 character.
+TEST_F(RunnerTest, TheJUnitReportIsWellFormedWhateverAMessageHolds) {
+  options.junitFile = (dir / "report.xml").string();
+  Run("start\nexpect log \"bell\x07 <&> \xff\xfe end\"\n");
+  std::ifstream report(options.junitFile);
+  std::stringstream xml;
+  xml << report.rdbuf();
+  const std::string text = xml.str();
+  for (unsigned char c : text) EXPECT_TRUE(c >= 0x20 || c == '\n') << "byte " << int(c) << " in\n" << text;
+  EXPECT_NE(text.find("bell\\x07 &lt;&amp;&gt; \xEF\xBF\xBD\xEF\xBF\xBD end"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xff"), std::string::npos);
+}
+
+// The README's list of the scenario language is the table's own listing.
+TEST(ScenarioTable, TheReadmeListsEveryRow) {
+  std::ifstream in(std::string(BUSGAME_SOURCE_DIR) + "/README.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string readme = text.str();
+  const std::string begin = "<!-- busgame commands: begin -->\n", end = "<!-- busgame commands: end -->";
+  size_t from = readme.find(begin), to = readme.find(end);
+  ASSERT_NE(from, std::string::npos) << "the README has no list of scenario commands";
+  ASSERT_NE(to, std::string::npos);
+  from += begin.size();
+  EXPECT_EQ(readme.substr(from, to - from), app::Table::Get().Listing())
+      << "the README's list differs from the table: paste the output of `busgame commands` between the markers";
+}
+
 
 TEST_F(RunnerTest, WordsReadAsNumbersOnlyWhenWrittenAsNumbers) {
   struct Case {

@@ -203,6 +203,8 @@ TEST_F(SceneFileTest, AMistypedOrOutOfRangeValueFailsTheSceneNamingFileObjectAnd
       {R"({"name": "s", "objects": {}})", "expected {\"name\""},
       {R"({"name": 5, "objects": []})", "field \"name\": expected a text"},
       {scene(R"("settings": [], "objects": [])"), "field \"settings\": expected"},
+      {scene(R"("setings": {}, "objects": [])"), "unknown scene key \"setings\""},
+      {scene(R"("settings": {"fog": 1}, "objects": [])"), "field \"settings\": unknown setting \"fog\""},
       {scene(R"("settings": {"skybox": 1}, "objects": [])"), "field \"settings.skybox\": expected the name of a material"},
       {scene(R"("settings": {"skybox": "nosuch"}, "objects": [])"), "field \"settings.skybox\": unknown asset \"nosuch\""},
       {scene(R"("settings": {"ambientLight": "grey"}, "objects": [])"), "field \"settings.ambientLight\": expected [r, g, b]"},
@@ -220,6 +222,7 @@ TEST_F(SceneFileTest, AMistypedOrOutOfRangeValueFailsTheSceneNamingFileObjectAnd
       {object(R"("components": 5)"), "object \"a\": field \"components\": expected a list"},
       {object(R"("components": [5])"), "object \"a\": components[0]: expected {\"type\""},
       {object(R"("components": [{"type": 5}])"), "object \"a\": components[0]: field \"type\": expected the name"},
+      {object(R"("components": [{"type": "Holder", "feilds": {}}])"), "object \"a\": components[0]: unknown key \"feilds\""},
       {object(R"("components": [{"type": "Holder", "enabled": "no"}])"), "Holder: field \"enabled\": expected true or false"},
       {object(R"("components": [{"type": "Holder", "fields": []}])"), "Holder: field \"fields\": expected an object"},
       {object(R"("children": {})"), "object \"a\": field \"children\": expected a list"},
@@ -432,6 +435,34 @@ TEST(AssetCatalogTest, ABrokenEntryIsLeftOut) {
 
   std::ofstream(dir.path() / "catalog.json") << "[1]";
   EXPECT_THROW(engine::Assets().LoadCatalog(dir.path() / "catalog.json"), std::runtime_error);
+}
+
+// Sprites and textures carry the colour a window draws them in: the catalog's, else one of
+// their own picked from the name.
+TEST(AssetCatalogTest, SpritesAndTexturesHaveTheCatalogsColourOrOneOfTheirOwn) {
+  TestDir dir("catalog-colours");
+  std::ofstream(dir.path() / "catalog.json") << R"({
+    "textures": ["wood", {"name": "paint", "color": [1, 0, 0]}, {"name": "bad", "color": [1]}, {"color": [0, 0, 1]}],
+    "sprites": {"plain": [4, 4], "red": {"size": [8, 2], "color": [1, 0, 0, 0.5]}, "nosize": {"color": [1, 1, 1]}}})";
+  engine::Assets assets;
+  uint64_t before = engine::Log::NextSeq();
+  assets.LoadCatalog(dir.path() / "catalog.json");
+  auto errors = ErrorsSince(before);
+  const char* expected[] = {"textures[2]: color: expected [r, g, b] or [r, g, b, a]", "textures[3]: expected {\"name\"",
+                            "sprite \"nosize\": expected {\"size\""};
+  ASSERT_EQ(errors.size(), std::size(expected));
+  for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+  ASSERT_NE(assets.FindSprite("red"), nullptr);
+  EXPECT_EQ(assets.FindSprite("red")->nativeSize, (engine::Vec2{8, 2}));
+  EXPECT_EQ(assets.FindSprite("red")->color, (engine::Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(assets.FindTexture("paint")->color, (engine::Color{1, 0, 0, 1}));
+  // Without a colour: the same one on every run, never plain white, so white labels stay readable.
+  engine::Color plain = assets.FindSprite("plain")->color;
+  EXPECT_EQ(plain, engine::Assets::ColorForName("plain"));
+  EXPECT_NE(plain, (engine::Color{1, 1, 1, 1}));
+  EXPECT_LT(plain.r + plain.g + plain.b, 2.0f);
+  EXPECT_NE(assets.FindTexture("wood")->color, engine::Assets::ColorForName("plain"));
+  EXPECT_EQ(assets.FindTexture("bad"), nullptr);
 }
 
 // Templates are read from the resources folder only.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "test_support.h"
 #include "physics/physics.h"
 #include "vehicle/vehicle.h"
 
@@ -214,6 +215,169 @@ TEST_F(VehicleTest, AutopilotArrivesFromEveryDirection) {
       EXPECT_LT(t, 60);
     }
   }
+}
+
+// The chase camera behind a bus facing +z, with occlusion handling on.
+struct CameraRig : Slab {
+  vehicle::Vehicle* bus = Bus();
+  vehicle::VehicleCamera* camera = nullptr;
+  CameraRig() {
+    GameObject* o = world.CreateObject("Camera");
+    o->AddComponent<engine::Camera>();
+    camera = o->AddComponent<vehicle::VehicleCamera>();
+    camera->occlusion = true;
+    RunFor(1);
+  }
+  void Obstacle(float z, bool trigger) {
+    GameObject* wall = world.CreateObject("Obstacle");
+    wall->transform().SetPosition({0, 3, z});
+    auto* box = wall->AddComponent<physics::BoxCollider>();
+    box->size = {30, 12, 1};
+    box->isTrigger = trigger;
+    RunFor(0.5);
+  }
+};
+
+TEST_F(VehicleTest, ChaseCameraFollowsBehindAndAbove) {
+  CameraRig rig;
+  Vec3 p = rig.camera->transform().position();
+  EXPECT_NEAR(p.z, -rig.camera->distance, 0.5f);
+  EXPECT_NEAR(p.y, rig.camera->height, 0.5f);
+  // It looks ahead at the bus: its forward points along +z, a little down.
+  Vec3 f = rig.camera->transform().rotation().Rotate({0, 0, 1});
+  EXPECT_GT(f.z, 0.9f);
+  EXPECT_LT(f.y, 0);
+}
+
+TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
+  CameraRig solid;
+  solid.Obstacle(-8, false);
+  EXPECT_GT(solid.camera->transform().position().z, -7.5f);
+  CameraRig zone;
+  zone.Obstacle(-8, true);
+  EXPECT_NEAR(zone.camera->transform().position().z, -zone.camera->distance, 0.5f);
+  zone.camera->occlusion = false;
+  CameraRig off;
+  off.camera->occlusion = false;
+  off.Obstacle(-8, false);
+  EXPECT_NEAR(off.camera->transform().position().z, -off.camera->distance, 0.5f);
+}
+
+TEST_F(VehicleTest, ViewsCycleAndSetTheGlass) {
+  CameraRig rig;
+  auto glass = rig.world.assets().FindMaterial(vehicle::kGlassMaterial);
+  ASSERT_NE(glass, nullptr);
+  struct Step {
+    vehicle::VehicleCameraView view;
+    float alpha;
+  };
+  const Step cycle[] = {{vehicle::VehicleCameraView::Fixed, 0.95f},
+                        {vehicle::VehicleCameraView::Cab, 0.1f},
+                        {vehicle::VehicleCameraView::Chase, 0.95f}};
+  for (const Step& step : cycle) {
+    rig.camera->CycleView();
+    EXPECT_EQ(rig.camera->view, step.view);
+    EXPECT_EQ(glass->color, (engine::Color{0, 0, 0, step.alpha}));
+  }
+  // In the cab the camera rides with the bus, at the driver's eye.
+  rig.camera->CabView();
+  rig.RunFor(0.1);
+  Vec3 eye = rig.camera->transform().position();
+  EXPECT_NEAR(eye.z, rig.camera->cabOffset.z, 0.1f);
+  // The fixed view stays where it was and keeps the bus in sight.
+  rig.camera->FixedView();
+  Vec3 fixedAt = rig.camera->transform().position();
+  rig.bus->StartEngine();
+  rig.bus->fuelInput = 1;
+  rig.RunFor(2);
+  EXPECT_EQ(rig.camera->transform().position(), fixedAt);
+}
+
+TEST_F(VehicleTest, SteeringWheelSteersAndSpringsBack) {
+  vehicle::Vehicle* v = Bus();
+  GameObject* o = world.CreateObject("SteeringWheel");
+  auto* wheel = o->AddComponent<vehicle::SteeringWheel>();
+  wheel->Drag(-225);
+  RunFor(1.0 / 60);
+  EXPECT_FLOAT_EQ(v->steerInput, -0.5f);
+  wheel->Drag(9000);
+  EXPECT_FLOAT_EQ(wheel->angle, wheel->maxAngle);
+  wheel->Let();
+  RunFor(1);
+  EXPECT_EQ(wheel->angle, 0);
+  EXPECT_EQ(v->steerInput, 0);
+  EXPECT_FALSE(wheel->pressed);
+}
+
+TEST_F(VehicleTest, HeldControlsDriveWhileHeldAndLetGoWhenHidden) {
+  vehicle::Vehicle* v = Bus();
+  GameObject* o = world.CreateObject("BrakePedal");
+  auto* pedal = o->AddComponent<vehicle::VehicleButton>();
+  pedal->control = vehicle::VehicleControl::Brake;
+  pedal->SetPressed(true);
+  RunFor(1.0 / 60);
+  EXPECT_EQ(v->brakeInput, 1);
+  o->SetActive(false);
+  EXPECT_EQ(v->brakeInput, 0);
+}
+
+TEST_F(VehicleTest, ClickButtonsPlayTheRegisteredSoundOrNone) {
+  vehicle::Vehicle* v = Bus();
+  GameObject* o = world.CreateObject("Headlights");
+  auto* button = o->AddComponent<vehicle::VehicleButton>();
+  button->control = vehicle::VehicleControl::Headlights;
+  button->Click();  // no sound registered: it clicks silently
+  EXPECT_TRUE(v->lowBeam);
+  GameObject* hud = world.CreateObject("Hud");
+  auto* sound = hud->AddComponent<engine::AudioSource>();
+  sound->clip = std::make_shared<engine::AudioClip>(engine::AudioClip{"click", 0.2f});
+  vehicle::SetClickSound(sound->Self<engine::AudioSource>());
+  button->Click();
+  EXPECT_TRUE(v->highBeam);
+  EXPECT_TRUE(sound->isPlaying());
+  world.Destroy(hud);
+  button->Click();  // the sound's object is gone: silent again
+  EXPECT_FALSE(v->lowBeam);
+  EXPECT_FALSE(v->highBeam);
+}
+
+TEST_F(VehicleTest, PresetsFromATamperedFileFallBackToTheBuiltInTune) {
+  testing_support::AssetFolder folder;
+  const std::pair<const char*, const char*> files[] = {
+      {"not json", "{presets"},
+      {"no list", R"({"presets": 3})"},
+      {"a bad value", R"({"presets": [{"topSpeed": "fast"}]})"},
+      {"an unknown key", R"({"presets": [{"topSpeeed": 90}]})"},
+      {"no gears", R"({"presets": [{"gearRatios": []}]})"},
+  };
+  for (const auto& [what, text] : files) {
+    folder.Write("config/vehicle.json", text);
+    uint64_t mark = engine::Log::NextSeq();
+    vehicle::VehicleSettings::LoadPresets((folder.root() / "config/vehicle.json").string());
+    EXPECT_EQ(vehicle::VehicleSettings::PresetCount(), 1) << what;
+    EXPECT_EQ(vehicle::VehicleSettings::Preset(4).topSpeed, vehicle::VehicleTune{}.topSpeed) << what;
+    auto lines = engine::Log::Since(mark);
+    ASSERT_FALSE(lines.empty()) << what;
+    EXPECT_EQ(lines.front().channel, engine::LogChannel::Error) << what;
+  }
+  // Back to the game's own presets for the tests after this one.
+  const char* assets = std::getenv("BUSGAME_ASSETS");
+  vehicle::VehicleSettings::LoadPresets(std::string(assets != nullptr ? assets : "assets") + "/config/vehicle.json");
+  EXPECT_GE(vehicle::VehicleSettings::PresetCount(), 6);
+}
+
+TEST_F(VehicleTest, AnOutOfRangeOwnPresetIsClampedWithAnErrorLine) {
+  uint64_t mark = engine::Log::NextSeq();
+  GameObject* root = world.CreateObject("Odd");
+  root->SetActive(false);
+  root->AddComponent<physics::Rigidbody>()->mass = 12000;
+  auto* v = root->AddComponent<vehicle::Vehicle>();
+  v->tunePreset = 99;
+  root->SetActive(true);
+  EXPECT_EQ(v->tunePreset, vehicle::VehicleSettings::PresetCount() - 1);
+  auto lines = engine::Log::Since(mark);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines.front().text, ::testing::HasSubstr("preset 99 does not exist"));
 }
 
 }  // namespace

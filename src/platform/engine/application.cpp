@@ -9,6 +9,7 @@ namespace engine {
 void Application::OpenURL(const std::string& address) {
   opened_.push_back(address);
   Log::Note("open address " + address);
+  if (opener_) opener_(address);
 }
 
 void Application::Quit() {

@@ -2,6 +2,7 @@
 // The application's outward actions: opening an address, quitting, the quality level, and the
 // date and time the game reads.
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@ namespace engine {
 
 class Application {
  public:
-  // Headless, the address is recorded and noted on the console; nothing is started.
+  // The address is recorded and noted on the console; headless nothing is started, in a
+  // window the opener (set by the window mode) hands it to the desktop.
   void OpenURL(const std::string& address);
+  void SetOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
   const std::vector<std::string>& openedAddresses() const { return opened_; }
 
   void Quit();
@@ -18,6 +21,7 @@ class Application {
 
  private:
   std::vector<std::string> opened_;
+  std::function<void(const std::string&)> opener_;
   bool quit_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "assets.h"
 
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -10,12 +12,54 @@ namespace engine {
 
 using nlohmann::json;
 
+namespace {
+
+// [r, g, b] or [r, g, b, a]; throws FieldError.
+Color ReadColor(const json& v) {
+  if (!v.is_array() || v.size() < 3 || v.size() > 4) throw FieldError("color: expected [r, g, b] or [r, g, b, a]");
+  try {
+    return {JsonToFloat(v[0]), JsonToFloat(v[1]), JsonToFloat(v[2]), v.size() > 3 ? JsonToFloat(v[3]) : 1.0f};
+  } catch (const FieldError& e) {
+    throw FieldError(std::string("color: ") + e.what());
+  }
+}
+
+}  // namespace
+
+Color Assets::ColorForName(const std::string& name) {
+  // FNV-1a: stable across runs and platforms, unlike std::hash.
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) h = (h ^ c) * 16777619u;
+  // A hue from the hash at moderate saturation and value, so white labels stay readable on it.
+  float hue = static_cast<float>(h % 360u) / 60.0f;
+  float s = 0.45f, v = 0.55f;
+  float c = v * s, x = c * (1 - std::fabs(std::fmod(hue, 2.0f) - 1)), m = v - c;
+  float r = 0, g = 0, b = 0;
+  switch (static_cast<int>(hue)) {
+    case 0: r = c, g = x; break;
+    case 1: r = x, g = c; break;
+    case 2: g = c, b = x; break;
+    case 3: g = x, b = c; break;
+    case 4: r = x, b = c; break;
+    default: r = c, b = x; break;
+  }
+  return {r + m, g + m, b + m, 1};
+}
+
 void Assets::AddSprite(std::string name, Vec2 nativeSize) {
-  auto s = std::make_shared<Sprite>(Sprite{name, nativeSize});
+  Color color = ColorForName(name);
+  AddSprite(std::move(name), nativeSize, color);
+}
+void Assets::AddSprite(std::string name, Vec2 nativeSize, Color color) {
+  auto s = std::make_shared<Sprite>(Sprite{name, nativeSize, color});
   sprites_[std::move(name)] = std::move(s);
 }
 void Assets::AddTexture(std::string name) {
-  auto t = std::make_shared<Texture>(Texture{name});
+  Color color = ColorForName(name);
+  AddTexture(std::move(name), color);
+}
+void Assets::AddTexture(std::string name, Color color) {
+  auto t = std::make_shared<Texture>(Texture{name, color});
   textures_[std::move(name)] = std::move(t);
 }
 void Assets::AddClip(std::string name, float length) {
@@ -47,19 +91,42 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
   auto skip = [&](const std::string& where, const std::string& what) {
     Log::Error(f + ": " + where + ": " + what + "; it is left out");
   };
+  // A texture is its name, or {"name": NAME, "color": [r, g, b]}, the colour a window draws it in.
   if (const json* textures = section("textures", true)) {
     for (size_t i = 0; i < textures->size(); ++i) {
       const json& t = (*textures)[i];
-      if (!t.is_string()) skip("textures[" + std::to_string(i) + "]", "expected the name of a texture");
-      else AddTexture(t.get<std::string>());
+      std::string where = "textures[" + std::to_string(i) + "]";
+      try {
+        if (t.is_string()) {
+          AddTexture(t.get<std::string>());
+          continue;
+        }
+        if (!t.is_object()) throw FieldError("expected the name of a texture");
+        auto name = t.find("name");
+        if (name == t.end() || !name->is_string()) throw FieldError("expected {\"name\": NAME, \"color\": [r, g, b]}");
+        if (auto color = t.find("color"); color != t.end()) AddTexture(name->get<std::string>(), ReadColor(*color));
+        else AddTexture(name->get<std::string>());
+      } catch (const FieldError& e) {
+        skip(where, e.what());
+      }
     }
   }
+  // A sprite is [width, height], or {"size": [width, height], "color": [r, g, b, a]}.
   if (const json* sprites = section("sprites", false)) {
-    for (const auto& [name, size] : sprites->items()) {
+    for (const auto& [name, entry] : sprites->items()) {
       std::string where = "sprite \"" + name + "\"";
       try {
-        if (!size.is_array() || size.size() != 2) throw FieldError("expected [width, height]");
-        AddSprite(name, {JsonToFloat(size[0]), JsonToFloat(size[1])});
+        const json* size = &entry;
+        if (entry.is_object()) {
+          auto s = entry.find("size");
+          if (s == entry.end()) throw FieldError("expected {\"size\": [width, height], \"color\": [r, g, b, a]}");
+          size = &*s;
+        }
+        if (!size->is_array() || size->size() != 2) throw FieldError("expected [width, height]");
+        Vec2 native{JsonToFloat((*size)[0]), JsonToFloat((*size)[1])};
+        auto color = entry.is_object() ? entry.find("color") : entry.end();
+        if (color != entry.end()) AddSprite(name, native, ReadColor(*color));
+        else AddSprite(name, native);
       } catch (const FieldError& e) {
         skip(where, e.what());
       }
@@ -80,15 +147,7 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
       try {
         if (!m.is_object()) throw FieldError("expected {\"color\": [r, g, b, a], \"texture\": NAME}");
         Color c;
-        if (auto color = m.find("color"); color != m.end()) {
-          const json& v = *color;
-          if (!v.is_array() || v.size() < 3 || v.size() > 4) throw FieldError("color: expected [r, g, b] or [r, g, b, a]");
-          try {
-            c = {JsonToFloat(v[0]), JsonToFloat(v[1]), JsonToFloat(v[2]), v.size() > 3 ? JsonToFloat(v[3]) : 1.0f};
-          } catch (const FieldError& e) {
-            throw FieldError(std::string("color: ") + e.what());
-          }
-        }
+        if (auto color = m.find("color"); color != m.end()) c = ReadColor(*color);
         std::string texture;
         if (auto t = m.find("texture"); t != m.end()) {
           if (!t->is_string()) throw FieldError("texture: expected the name of a texture");

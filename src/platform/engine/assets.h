@@ -10,13 +10,17 @@
 
 namespace engine {
 
+// A window draws a sprite or a texture as a flat colour: the catalog's, or one picked from the
+// name when the catalog gives none.
 struct Sprite {
   std::string name;
   Vec2 nativeSize;
+  Color color;
 };
 
 struct Texture {
   std::string name;
+  Color color;
 };
 
 struct AudioClip {
@@ -42,7 +46,12 @@ class Assets {
   std::shared_ptr<Material> FindMaterial(const std::string& name) const { return Find(materials_, name); }
 
   void AddSprite(std::string name, Vec2 nativeSize);
+  void AddSprite(std::string name, Vec2 nativeSize, Color color);
   void AddTexture(std::string name);
+  void AddTexture(std::string name, Color color);
+
+  // A muted colour of its own for a name, the same on every run.
+  static Color ColorForName(const std::string& name);
   void AddClip(std::string name, float length);
   void AddMaterial(std::string name, Color color, std::string texture);
 

@@ -45,10 +45,14 @@ void Lifecycle::RunStep(std::vector<Component*>& list) {
   inPhase_ = true;
   for (size_t i = 0, n = list.size(); i < n; ++i) {
     Component* c = list[i];
-    if (c->removed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
+    if (c == nullptr || c->removed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
     (c->*Step)();
   }
   inPhase_ = false;
+  if (compactAfterPhase_) {
+    compactAfterPhase_ = false;
+    PurgeRemoved();
+  }
   MergeAttached();
 }
 
@@ -358,10 +362,19 @@ void Lifecycle::DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed) {
 }
 
 void Lifecycle::PurgeRemoved() {
-  auto gone = [](const Component* c) { return c->removed_; };
-  std::erase_if(fixedList_, gone);
-  std::erase_if(updateList_, gone);
-  std::erase_if(lateList_, gone);
+  auto gone = [](const Component* c) { return c == nullptr || c->removed_; };
+  for (std::vector<Component*>* list : {&fixedList_, &updateList_, &lateList_}) {
+    if (inPhase_) {
+      // A step is walking these lists by position (a template failed to load during it, say):
+      // removed entries become empty slots, so that nothing shifts under the walk; the step
+      // compacts them when it ends.
+      for (Component*& c : *list)
+        if (gone(c)) c = nullptr;
+      compactAfterPhase_ = true;
+    } else {
+      std::erase_if(*list, gone);
+    }
+  }
   std::erase_if(startQueue_, gone);
   std::erase_if(attachedDuringPhase_, gone);
   purgeNeeded_ = false;

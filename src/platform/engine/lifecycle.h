@@ -81,8 +81,9 @@ class Lifecycle {
   // Phase 8 after the late step, and before a scene load takes effect: destroys what was
   // removed, running the disable and destroy steps; removals made by them are settled too.
   void DestroyPending();
-  // Phase 1 only: every root of the active scene is removed and destroyed, and a new active
-  // scene slot begins, for the objects of the scene being loaded.
+  // Phase 1 only (or between frames, for a scene given as text): every root of the active
+  // scene is removed and destroyed, and a new active scene slot begins, for the objects of the
+  // scene being loaded.
   void UnloadActiveScene();
   // World destruction only: every object is destroyed, as at the end of a run of the game.
   void DestroyAll();
@@ -122,6 +123,7 @@ class Lifecycle {
   std::vector<Component*> fixedList_, updateList_, lateList_;
   std::vector<Component*> attachedDuringPhase_;
   bool inPhase_ = false;
+  bool compactAfterPhase_ = false;  // a hook list holds empty slots left during a step
   std::vector<Component*> startQueue_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingDestroyComponents_;

@@ -72,6 +72,9 @@ std::string ReadSceneHeader(const Json& doc, const std::string& file, const std:
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     return file + ": expected {\"name\": ..., \"settings\": {...}, \"objects\": [...]}";
   out = SceneHeader{fallbackName, RenderSettings{}};
+  for (const auto& item : doc.items())
+    if (item.key() != "name" && item.key() != "settings" && item.key() != "objects")
+      return file + ": unknown scene key \"" + item.key() + "\" (name, settings, objects)";
   if (auto name = doc.find("name"); name != doc.end()) {
     if (!name->is_string()) return file + ": field \"name\": expected a text";
     out.name = name->get<std::string>();
@@ -79,6 +82,9 @@ std::string ReadSceneHeader(const Json& doc, const std::string& file, const std:
   auto settings = doc.find("settings");
   if (settings == doc.end()) return "";
   if (!settings->is_object()) return file + ": field \"settings\": expected {\"skybox\": MATERIAL, \"ambientLight\": [r, g, b]}";
+  for (const auto& item : settings->items())
+    if (item.key() != "skybox" && item.key() != "ambientLight")
+      return file + ": field \"settings\": unknown setting \"" + item.key() + "\" (skybox, ambientLight)";
   if (auto sky = settings->find("skybox"); sky != settings->end() && !sky->is_null()) {
     if (!sky->is_string()) return file + ": field \"settings.skybox\": expected the name of a material, or null";
     out.settings.skybox = assets.FindMaterial(sky->get<std::string>());
@@ -140,6 +146,9 @@ void Lifecycle::CreateTree(const Json& node, GameObject* parent, const std::stri
     const Json& c = components[i];
     const std::string where = "components[" + std::to_string(i) + "]";
     if (!c.is_object()) Fail(file, o, where + ": expected {\"type\": NAME, \"enabled\": BOOL, \"fields\": {...}}");
+    for (const auto& item : c.items())
+      if (item.key() != "type" && item.key() != "enabled" && item.key() != "fields")
+        Fail(file, o, where + ": unknown key \"" + item.key() + "\" (type, enabled, fields)");
     auto type = c.find("type");
     if (type == c.end() || !type->is_string()) Fail(file, o, where + ": field \"type\": expected the name of a component type");
     const std::string typeName = type->get<std::string>();

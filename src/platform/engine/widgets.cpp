@@ -20,3 +20,8 @@ void ScrollRect::SetNormalizedPosition(Vec2 p) {
 }
 
 }  // namespace engine
+
+const engine::EnumInfo& engine::EnumTraits<engine::TextAlignment>::Info() {
+  static const EnumInfo info{"TextAlignment", {{"Left", 0}, {"Center", 1}, {"Right", 2}}};
+  return info;
+}

@@ -7,16 +7,26 @@
 #include "component.h"
 #include "game_object.h"
 #include "math.h"
+#include "type_registry.h"
 
 namespace engine {
+
+// How a label's lines sit within its element's width (vertically they are always centred).
+enum class TextAlignment { Left, Center, Right };
 
 class Text : public Component {
  public:
   std::string text;
+  float fontSize = 40;  // canvas units
+  Color color{1, 1, 1, 1};
+  TextAlignment alignment = TextAlignment::Center;
 
   template <class B>
   static void Describe(B& t) {
     t.Field("text", &Text::text);
+    t.Field("fontSize", &Text::fontSize);
+    t.Field("color", &Text::color);
+    t.Field("alignment", &Text::alignment);
   }
 };
 
@@ -82,3 +92,8 @@ class ScrollRect : public Component {
 };
 
 }  // namespace engine
+
+template <>
+struct engine::EnumTraits<engine::TextAlignment> {
+  static const EnumInfo& Info();
+};

@@ -61,6 +61,11 @@ Lifecycle& LifecycleOf(World& world) { return *world.lifecycle_; }
 // ---------------------------------------------------------------------------------------------
 void World::Frame(double frameSeconds) {
   ++frameCount_;
+  struct InFrame {
+    bool& flag;
+    explicit InFrame(bool& f) : flag(f) { flag = true; }
+    ~InFrame() { flag = false; }
+  } inFrame(inFrame_);
 
   if (pendingLoad_ >= 0) ApplySceneLoad();  // 1
 
@@ -202,6 +207,10 @@ bool World::LoadSceneDocument(const Json& doc, const std::string& file, const st
 }
 
 bool World::LoadSceneFromText(std::string_view text, const std::string& file) {
+  // The scene being left is destroyed at once, which only the start of a frame may do.
+  if (!ENGINE_EXPECT(!inFrame_, "LoadSceneFromText replaces the scene at once: call it between frames, or use LoadScene")) {
+    return false;
+  }
   Json doc;
   std::string error;
   if (!ParseJson(text, file, doc, error)) {

@@ -83,14 +83,14 @@ class World {
   GameObject* Instantiate(std::string_view resourcePath, GameObject* parent = nullptr);
   // Documents given as text, for tools and tests: no file is read (`file` only names the
   // document in error lines), so a fuzz target can feed any bytes to the loader of a fresh
-  // world. Both run now, between frames or in a step.
-  // Replaces the active scene by the scene document `text`, as a scene load at the start of a
-  // frame does. False, with an error line, when it does not load: a document refused as a whole
+  // world. Both run now.
+  // Between frames only: replaces the active scene by the scene document `text`, as a scene
+  // load at the start of a frame does. False, with an error line, when it does not load: a document refused as a whole
   // (not JSON, nested too deep, a wrong name or settings) leaves the active scene; a broken
   // object leaves the new scene empty.
   bool LoadSceneFromText(std::string_view text, const std::string& file);
-  // An instance of the template document `text`, as Instantiate makes; null, with an error
-  // line, when it does not load.
+  // Between frames or in a step: an instance of the template document `text`, as Instantiate
+  // makes; null, with an error line, when it does not load.
   GameObject* InstantiateFromText(std::string_view text, const std::string& file, GameObject* parent = nullptr);
   // Removed at once (no longer alive), destroyed at the end of the frame.
   void Destroy(GameObject* object);
@@ -168,6 +168,7 @@ class World {
   double time_ = 0, unscaledTime_ = 0, fixedAccumulator_ = 0;
   float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1;
   bool inFixedStep_ = false;
+  bool inFrame_ = false;
   uint64_t frameCount_ = 0;
 
   Scheduler scheduler_;

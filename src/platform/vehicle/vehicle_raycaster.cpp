@@ -2,6 +2,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+
 #include "physics/bullet_access.h"
 #include "raycast_internal.h"
 
@@ -9,14 +11,83 @@ namespace vehicle {
 
 namespace {
 
-struct SkippingCallback : btCollisionWorld::ClosestRayResultCallback {
+// The closest box along a ray: every collider of the physics layer is a box (alone, or a child
+// of a body's compound shape), so the ray is tested against each box's faces directly, which
+// is exact and far cheaper than Bullet's general convex cast. Any other shape goes through
+// Bullet's own single-object ray test.
+struct BoxRay : btBroadphaseRayCallback {
+  btVector3 from, to;
   const btCollisionObject* skip;
-  SkippingCallback(const btVector3& from, const btVector3& to, const btCollisionObject* s)
-      : ClosestRayResultCallback(from, to), skip(s) {}
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
+  btScalar fraction = 1;
+  btVector3 normal{0, 1, 0};
+  const btCollisionObject* hit = nullptr;
+
+  BoxRay(const btVector3& f, const btVector3& t, const btCollisionObject* s) : from(f), to(t), skip(s) {
+    btVector3 d = to - from;
+    btVector3 dir = d.fuzzyZero() ? btVector3(0, -1, 0) : d.normalized();
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? BT_LARGE_FLOAT : btScalar(1) / dir[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+    m_lambda_max = dir.dot(d);
+  }
+
+  // The ray against a box of half extents `h` placed at `t`: where it enters, if it does.
+  void TestBox(const btCollisionObject* object, const btTransform& t, const btVector3& h) {
+    btTransform inverse = t.inverse();
+    btVector3 a = inverse * from, b = inverse * to;
+    btVector3 d = b - a;
+    btScalar enter = 0, leave = fraction;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+      if (btFabs(d[i]) < btScalar(1e-12)) {
+        if (a[i] < -h[i] || a[i] > h[i]) return;
+        continue;
+      }
+      btScalar t0 = (-h[i] - a[i]) / d[i], t1 = (h[i] - a[i]) / d[i];
+      if (t0 > t1) std::swap(t0, t1);
+      if (t0 > enter) {
+        enter = t0;
+        axis = i;
+      }
+      leave = std::min(leave, t1);
+      if (enter > leave) return;
+    }
+    // A ray that starts inside a box does not hit it, as with Bullet's own ray test.
+    if (axis < 0 || enter >= fraction) return;
+    fraction = enter;
+    btVector3 local(0, 0, 0);
+    local[axis] = d[axis] > 0 ? -1 : 1;
+    normal = t.getBasis() * local;
+    hit = object;
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object == skip || physics::BulletAccess::IsTrigger(*object)) return false;
-    return ClosestRayResultCallback::needsCollision(proxy);
+    if (object == skip || physics::BulletAccess::IsTrigger(*object)) return true;
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+      TestBox(object, object->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
+    } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+      const auto* compound = static_cast<const btCompoundShape*>(shape);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        if (child->getShapeType() == BOX_SHAPE_PROXYTYPE)
+          TestBox(object, object->getWorldTransform() * compound->getChildTransform(i),
+                  static_cast<const btBoxShape*>(child)->getHalfExtentsWithMargin());
+      }
+    } else {
+      btCollisionWorld::ClosestRayResultCallback single(from, to);
+      btTransform rayFrom(btQuaternion::getIdentity(), from), rayTo(btQuaternion::getIdentity(), to);
+      btCollisionWorld::rayTestSingle(rayFrom, rayTo, const_cast<btCollisionObject*>(object),
+                                      const_cast<btCollisionShape*>(shape), object->getWorldTransform(), single);
+      if (single.hasHit() && single.m_closestHitFraction < fraction) {
+        fraction = single.m_closestHitFraction;
+        normal = single.m_hitNormalWorld.normalized();
+        hit = object;
+      }
+    }
+    return true;
   }
 };
 
@@ -24,14 +95,13 @@ struct SkippingCallback : btCollisionWorld::ClosestRayResultCallback {
 
 const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                                  const btCollisionObject* skip, btVector3& point, btVector3& normal, btScalar& fraction) {
-  SkippingCallback callback(from, to, skip);
-  world.rayTest(from, to, callback);
-  if (!callback.hasHit()) return nullptr;
-  point = callback.m_hitPointWorld;
-  normal = callback.m_hitNormalWorld;
-  normal.safeNormalize();
-  fraction = callback.m_closestHitFraction;
-  return callback.m_collisionObject;
+  BoxRay ray(from, to, skip);
+  world.getBroadphase()->rayTest(from, to, ray);
+  if (ray.hit == nullptr) return nullptr;
+  fraction = ray.fraction;
+  point = from.lerp(to, fraction);
+  normal = ray.normal;
+  return ray.hit;
 }
 
 void* SkipTriggersRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {

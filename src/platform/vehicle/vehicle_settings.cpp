@@ -1,5 +1,6 @@
 #include "vehicle_settings.h"
 
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -22,7 +23,7 @@ namespace {
 uint64_t gVersion = 1;
 
 struct Presets {
-  std::string file;  // where they were read from; empty: not read yet
+  std::filesystem::path folder;  // the asset folder they belong to; empty: none yet
   std::vector<VehicleTune> tunes{VehicleTune{}};
 };
 
@@ -32,7 +33,6 @@ Presets& ThePresets() {
 }
 
 void Read(Presets& into, const std::string& file) {
-  into.file = file;
   into.tunes = {VehicleTune{}};
   std::ifstream in(file);
   if (!in) {
@@ -62,8 +62,10 @@ const Presets& Loaded() {
   Presets& p = ThePresets();
   engine::World* world = engine::World::CurrentOrNull();
   if (world == nullptr || world->assetFolder().empty()) return p;  // the last ones read, or the built-in tune
-  std::string file = (world->assetFolder() / "config" / "vehicle.json").string();
-  if (p.file != file) Read(p, file);
+  if (p.folder != world->assetFolder()) {
+    p.folder = world->assetFolder();
+    Read(p, (p.folder / "config" / "vehicle.json").string());
+  }
   return p;
 }
 
@@ -110,7 +112,10 @@ const VehicleTune& VehicleSettings::TuneFor(int own) { return Preset(presetOverr
 uint64_t VehicleSettings::version() { return gVersion; }
 
 void VehicleSettings::LoadPresets(const std::string& file) {
-  Read(ThePresets(), file);
+  Presets& p = ThePresets();
+  engine::World* world = engine::World::CurrentOrNull();
+  p.folder = world != nullptr ? world->assetFolder() : std::filesystem::path();
+  Read(p, file);
   Changed();
 }
 

@@ -42,7 +42,8 @@ class VehicleSettings : public engine::Component {
   static const VehicleTune& TuneFor(int own);
   // Bumped by every change above, so that vehicles and controls can follow.
   static uint64_t version();
-  // The presets read again from `file` (tests); an error line and the built-in tune on failure.
+  // The presets read from `file` instead of the asset folder's (tests, tools), until another
+  // asset folder is used; an error line and the built-in tune on failure.
   static void LoadPresets(const std::string& file);
 
   // Operations for scenes and scenario calls.

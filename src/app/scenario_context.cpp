@@ -1,0 +1,203 @@
+#include "scenario_context.h"
+
+#include <charconv>
+
+#include "engine/check.h"
+#include "engine/field_traits.h"
+#include "scenario_rows.h"
+
+namespace app {
+
+using engine::Component;
+using engine::GameObject;
+using engine::Log;
+using engine::TypeRegistry;
+
+std::string Num(double v) {
+  nlohmann::json j = v;
+  return j.dump();
+}
+
+void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
+  if (c.row != nullptr && c.row->configure) c.row->configure(c, config, running);
+}
+
+ScenarioContext::ScenarioContext(const Script& script, SessionConfig& config, Reporter& reporter)
+    : script_(script), config_(config), reporter_(reporter) {
+  RegisterAllTypes();
+}
+
+ScenarioContext::~ScenarioContext() = default;
+
+Game& ScenarioContext::game() {
+  ENGINE_EXPECT(game_ != nullptr, "a scenario row that uses the game declares Needs::Game");
+  return *game_;
+}
+
+const Command& ScenarioContext::command() const {
+  static const Command none;
+  if (!ENGINE_EXPECT(current_ != nullptr, "the running command is known only while a row runs")) return none;
+  return *current_;
+}
+
+void ScenarioContext::Fail(const std::string& message) {
+  ENGINE_EXPECT(current_ != nullptr, "a row reports only while it runs");
+  reporter_.Fail(current_ != nullptr ? current_->line : 0, message);
+}
+
+void ScenarioContext::Start(int line) {
+  logMark = Log::NextSeq();
+  eventMark = 0;
+  state_.clear();
+  try {
+    game_ = std::make_unique<Game>(config_.game);
+  } catch (const std::exception& e) {
+    game_.reset();
+    reporter_.Fail(line, std::string("the game cannot start: ") + e.what());
+    return;
+  }
+  WorldRefs refs(game_->world());
+  for (const auto& s : config_.statics) {
+    try {
+      s.field->Assign(s.field->slot(nullptr), s.index, s.value, refs);
+    } catch (const std::exception&) {
+      // Reported when the set command ran.
+    }
+  }
+  game_->world().onConfigured = [this](Component& c) { ApplyConfigured(c); };
+  const Command* running = current_;
+  for (const Command& c : config_.replayed) {
+    current_ = &c;
+    if (c.row->atStart) c.row->atStart(*this, c);
+  }
+  current_ = running;
+  requestMark.clear();
+  game_->Boot();
+}
+
+void ScenarioContext::ApplyConfigured(Component& c) {
+  if (!game_) return;
+  WorldRefs refs(game_->world());
+  for (const auto& a : config_.configured) {
+    if (!c.Type().IsA(*a.type)) continue;
+    try {
+      a.field->Assign(a.field->slot(&c), a.index, a.value, refs);
+    } catch (const std::exception& e) {
+      Log::Error(std::string("scenario value for ") + a.type->name + "." + a.field->name + " does not fit: " + e.what());
+    }
+  }
+}
+
+Outcome ScenarioContext::Evaluate(const CheckCall& check) {
+  if (check.row->needs == Needs::Game && !game_) return Error("the game is not running: start it first");
+  return check.row->evaluate(*this, check);
+}
+
+Component* ScenarioContext::TheComponent(const engine::TypeInfo& type, std::string& error) {
+  std::vector<Component*> all = game_->world().FindComponents(type, true);
+  if (all.size() == 1) return all.front();
+  if (all.empty()) {
+    error = "no " + type.name + " in the loaded scenes";
+    return nullptr;
+  }
+  std::vector<Component*> active;
+  for (Component* c : all)
+    if (c->gameObject().activeInHierarchy()) active.push_back(c);
+  if (active.size() == 1) return active.front();
+  error = std::to_string(all.size()) + " components of type " + type.name + " in the loaded scenes";
+  return nullptr;
+}
+
+ScenarioContext::FieldRef ScenarioContext::ResolveField(const std::string& ref) {
+  FieldRef r;
+  std::string type, field;
+  if (!SplitFieldRef(ref, type, field, r.index)) {
+    r.error = "\"" + ref + "\" is not Type.field";
+    return r;
+  }
+  const engine::TypeInfo* info = TypeRegistry::Find(type);
+  if (info == nullptr) {
+    r.error = "unknown type " + type;
+    return r;
+  }
+  if ((r.field = info->FindStatic(field)) != nullptr) return r;
+  r.field = info->FindField(field);
+  if (r.field == nullptr) {
+    r.error = type + " has no field " + field;
+    return r;
+  }
+  if (!game_) {
+    r.error = "the game is not running";
+    r.field = nullptr;
+    return r;
+  }
+  r.component = TheComponent(*info, r.error);
+  if (r.component == nullptr) r.field = nullptr;
+  return r;
+}
+
+GameObject* ScenarioContext::Resolve(const std::string& ref, std::string& error) {
+  if (!game_) {
+    error = "the game is not running";
+    return nullptr;
+  }
+  if (std::string syntax = CheckReferenceSyntax(ref); !syntax.empty()) {
+    error = syntax;
+    return nullptr;
+  }
+  size_t slash = ref.find('/');
+  std::string base = ref.substr(0, slash);
+  GameObject* object = nullptr;
+  size_t dot = base.find('.');
+  std::string operand;
+  if (const ReferenceRow* row = Table::Get().FindReference(base, operand)) {
+    object = row->resolve(*this, operand, error);
+    if (object == nullptr) {
+      if (error.empty()) error = base + " refers to no object";
+      return nullptr;
+    }
+  } else if (dot != std::string::npos && TypeRegistry::Find(base.substr(0, dot)) != nullptr) {
+    FieldRef f = ResolveField(base);
+    if (f.field == nullptr) {
+      error = f.error;
+      return nullptr;
+    }
+    const void* slot = f.field->slot(f.component);
+    object = f.index >= 0 ? f.field->ops->objectAt(slot, f.index) : f.field->ops->object(slot);
+    if (object == nullptr) {
+      error = base + " refers to no living object";
+      return nullptr;
+    }
+  } else {
+    object = game_->world().FindObject(base);
+    if (object == nullptr) {
+      error = "no object named \"" + base + "\"";
+      return nullptr;
+    }
+  }
+  while (slash != std::string::npos) {
+    size_t next = ref.find('/', slash + 1);
+    std::string part = ref.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+    uint32_t index = 0;
+    // The syntax check above keeps a numeric step within 32 bits.
+    bool numeric = part.find_first_not_of("0123456789") == std::string::npos &&
+                   std::from_chars(part.data(), part.data() + part.size(), index).ec == std::errc();
+    GameObject* child = numeric ? object->GetChild(index) : object->FindChild(part);
+    if (child == nullptr) {
+      error = "\"" + object->name() + "\" has no child " + part;
+      return nullptr;
+    }
+    object = child;
+    slash = next;
+  }
+  return object;
+}
+
+bool ScenarioContext::LineMatches(const Token& pattern, const std::string& line) {
+  if (pattern.kind != Token::Kind::Regex) return line == pattern.text;
+  auto it = regexes_.find(pattern.text);
+  if (it == regexes_.end()) it = regexes_.emplace(pattern.text, std::regex(pattern.text, std::regex::ECMAScript)).first;
+  return std::regex_match(line, it->second);
+}
+
+}  // namespace app

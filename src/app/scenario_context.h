@@ -1,0 +1,133 @@
+#pragma once
+// What a scenario row works with: the running game (if any), the machine settings, the reporter,
+// the reference resolver and the marks of later checks. One context lives for one game process
+// of the supervisor (a restart or a crash ends it); the settings outlive it.
+#include <any>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "game.h"
+#include "scenario_script.h"
+#include "scenario_table.h"
+
+namespace app {
+
+// References in scenario values: any object of the loaded scenes by name or path.
+class WorldRefs : public engine::RefContext {
+ public:
+  explicit WorldRefs(engine::World& w) : world_(w) {}
+  engine::GameObject* FindObject(std::string_view path) const override { return world_.FindObject(path); }
+  const engine::Assets& GetAssets() const override { return world_.assets(); }
+
+ private:
+  engine::World& world_;
+};
+
+// What belongs to the machine rather than the process: it survives restarts and crashes.
+struct SessionConfig {
+  struct Assignment {
+    const engine::TypeInfo* type = nullptr;
+    const engine::FieldInfo* field = nullptr;
+    long index = -1;  // a list entry, or -1 for the whole field
+    nlohmann::json value;
+  };
+  GameOptions game;
+  std::vector<Assignment> configured;  // applied to every component of that type as it is created
+  std::vector<Assignment> statics;     // set before the first start: applied at every process start
+  std::vector<Command> replayed;       // run again (their row's atStart) at every process start
+};
+
+// The settings effect of a command (its row's configure), as the session and the supervisor
+// both follow it; `running` tells whether a game process was running when the command came.
+void ApplyToConfig(const Command& command, SessionConfig& config, bool running);
+
+class Reporter {
+ public:
+  virtual ~Reporter() = default;
+  virtual void Pass() = 0;
+  virtual void Fail(int line, const std::string& message) = 0;
+};
+
+enum class StopKind { End, Restart, Crash };
+
+class ScenarioContext {
+ public:
+  ScenarioContext(const Script& script, SessionConfig& config, Reporter& reporter);
+  ~ScenarioContext();
+  ScenarioContext(const ScenarioContext&) = delete;
+  ScenarioContext& operator=(const ScenarioContext&) = delete;
+
+  bool running() const { return game_ != nullptr; }
+  // The running game. Only rows that need a game may call it (their row says Needs::Game).
+  Game& game();
+  SessionConfig& config() { return config_; }
+  Reporter& reporter() { return reporter_; }
+  const Script& script() const { return script_; }
+
+  // The command that runs now; results are reported at its line.
+  const Command& command() const;
+  void SetCommand(const Command& c) { current_ = &c; }
+  void ClearCommand() { current_ = nullptr; }
+  void Pass() { reporter_.Pass(); }
+  void Fail(const std::string& message);
+
+  // A new game process: statics reset, the start-up scene loads; failures reported at `line`.
+  void Start(int line);
+  // Ends this process once the running command returns.
+  void Stop(StopKind kind) { stop_ = kind; }
+  std::optional<StopKind> stopRequested() const { return stop_; }
+  void ClearStop() { stop_.reset(); }
+
+  // A check against the current state (a check that needs a game fails without one).
+  Outcome Evaluate(const CheckCall& check);
+
+  // An object by name or path, Type.field[i] (the object that field refers to), or a reference
+  // row's word (`bus`, `tag:TAG`); then /n (child n) or /Name (child by name) steps.
+  engine::GameObject* Resolve(const std::string& ref, std::string& error);
+  struct FieldRef {
+    const engine::FieldInfo* field = nullptr;
+    engine::Component* component = nullptr;  // null for a static
+    long index = -1;
+    std::string error;
+  };
+  // Type.field or Type.field[i]: a static, or the field of the one component of that type.
+  FieldRef ResolveField(const std::string& ref);
+  // The one component of that type in the loaded scenes (else the one that is active).
+  engine::Component* TheComponent(const engine::TypeInfo& type, std::string& error);
+
+  // A line against "TEXT" (equal) or /REGEX/ (a whole match).
+  bool LineMatches(const Token& pattern, const std::string& line);
+
+  // Later log, event and ad-request checks look only past these (the `mark` command).
+  uint64_t logMark = 0;
+  uint64_t eventMark = 0;
+  std::map<std::string, uint64_t> requestMark;  // ad requests per unit id at the last mark
+
+  // State a topic keeps for the running process (held buttons, an autopilot, ...); a fresh T
+  // at every process start.
+  template <class T>
+  T& State() {
+    std::any& slot = state_[std::type_index(typeid(T))];
+    if (!slot.has_value()) slot = std::make_shared<T>();
+    return *std::any_cast<std::shared_ptr<T>&>(slot);
+  }
+
+ private:
+  void ApplyConfigured(engine::Component& c);
+
+  const Script& script_;
+  SessionConfig& config_;
+  Reporter& reporter_;
+  std::unique_ptr<Game> game_;
+  const Command* current_ = nullptr;  // set only while that command runs
+  std::optional<StopKind> stop_;
+  std::map<std::string, std::regex> regexes_;
+  std::map<std::type_index, std::any> state_;
+};
+
+}  // namespace app

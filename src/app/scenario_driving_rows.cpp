@@ -1,0 +1,486 @@
+// Scenario rows of driving: scene loading by index or name, the player vehicle's inputs
+// (`bus ...`), holding on-screen controls, the autopilot (`drive-to`, `drive-route`), the `bus`
+// and `tag:TAG` references, and the vehicle, position, camera view, pressed-state, material and
+// package-settings checks. They drive through the inputs a player has and never move the bus,
+// except `bus teleport`, which sets up a check.
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "level/level.h"
+#include "scenario_rows.h"
+#include "vehicle/vehicle.h"
+
+namespace app {
+
+using engine::GameObject;
+using engine::Vec3;
+
+namespace {
+
+// Short figures for messages about positions and speeds.
+std::string Figure(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4g", v);
+  return text;
+}
+
+std::string Triple(const Vec3& v) { return Figure(v.x) + " " + Figure(v.y) + " " + Figure(v.z); }
+
+vehicle::Vehicle* PlayerVehicle(std::string& error) {
+  vehicle::Vehicle* v = vehicle::ActivePlayerVehicle();
+  if (v == nullptr) error = "there is no player vehicle (no Vehicle on an object tagged \"Player\")";
+  return v;
+}
+
+// Runs `act` on the player vehicle, or reports that there is none.
+template <class Act>
+void WithBus(ScenarioContext& s, Act act) {
+  std::string error;
+  if (vehicle::Vehicle* bus = PlayerVehicle(error)) act(*bus);
+  else s.Fail(error);
+}
+
+// The one VehicleCamera of the loaded scenes (the active one when there are several).
+vehicle::VehicleCamera* TheCamera(engine::World& world, std::string& error) {
+  std::vector<engine::Component*> all = world.FindComponents(engine::TypeOf<vehicle::VehicleCamera>(), true);
+  for (engine::Component* c : all)
+    if (c->gameObject().activeInHierarchy()) return static_cast<vehicle::VehicleCamera*>(c);
+  if (!all.empty()) return static_cast<vehicle::VehicleCamera*>(all.front());
+  error = "no VehicleCamera in the loaded scenes";
+  return nullptr;
+}
+
+const char* ViewName(vehicle::VehicleCameraView v) {
+  switch (v) {
+    case vehicle::VehicleCameraView::Chase: return "chase";
+    case vehicle::VehicleCameraView::Fixed: return "fixed";
+    case vehicle::VehicleCameraView::Cab: return "cab";
+  }
+  return "?";
+}
+
+float TiltDegrees(const GameObject& o) {
+  Vec3 up = o.transform().rotation().Rotate({0, 1, 0});
+  return std::acos(std::clamp(up.y / std::max(up.Length(), 1e-6f), -1.0f, 1.0f)) * 57.2957795f;
+}
+
+// A whole number written as a word, within int.
+bool WholeWord(const Token& t, int& value) {
+  const std::string& w = t.text;
+  if (t.kind != Token::Kind::Word || w.empty()) return false;
+  auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), value);
+  return ec == std::errc() && end == w.data() + w.size();
+}
+
+// Runs the autopilot along `route` until the bus stands within the arrival radius of its last
+// point, or `seconds` of game time have gone by. A check: it passes when the bus arrived.
+void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, double seconds, const std::string& what) {
+  if (route.empty()) {
+    s.Fail(what + " has no points to drive to");
+    return;
+  }
+  auto pilot = std::make_shared<vehicle::Autopilot>(route);
+  engine::Handle<vehicle::Vehicle> handle = bus.Self<vehicle::Vehicle>();
+  bus.SetDriver(pilot);
+  Game& game = s.game();
+  double start = game.world().unscaledTime();
+  bool arrived = false;
+  auto distanceLeft = [&] {
+    Vec3 d = handle->transform().position() - route.back();
+    return std::sqrt(d.x * d.x + d.z * d.z);
+  };
+  // A level's attempt that ends on the way (a finish entered, a fail zone, the hit limit) ends
+  // the drive as arrived; the checks that follow judge the outcome.
+  const bool inLevel = UI_Handler::instance && !level::AttemptEnded();
+  while (true) {
+    if (inLevel && level::AttemptEnded()) {
+      if (handle) {
+        handle->SetDriver(nullptr);
+        handle->ReleaseInputs();
+      }
+      s.Pass();
+      return;
+    }
+    if (!handle) break;
+    if (distanceLeft() <= vehicle::Autopilot::kArrivalRadius && std::fabs(handle->speed) < 2.0f && pilot->arrived()) {
+      arrived = true;
+      break;
+    }
+    if (game.world().unscaledTime() - start >= seconds) break;
+    game.Frame();
+  }
+  if (!handle) {
+    s.Fail(what + ": the player vehicle was removed on the way");
+    return;
+  }
+  handle->SetDriver(nullptr);
+  handle->ReleaseInputs();
+  if (arrived) {
+    s.Pass();
+    return;
+  }
+  s.Fail("expected the bus within " + Figure(vehicle::Autopilot::kArrivalRadius) + " of " + Triple(route.back()) + " (" + what +
+         ") within " + Figure(seconds) + " s, got " + Triple(handle->transform().position()) + " at " + Figure(handle->speed) +
+         " km/h, " + Figure(distanceLeft()) + " away");
+}
+
+}  // namespace
+
+void DriveAlong(ScenarioContext& s, GameObject& route, double seconds, const std::string& what) {
+  WithBus(s, [&](vehicle::Vehicle& bus) {
+    std::vector<Vec3> points;
+    for (size_t i = 0; i < route.childCount(); ++i) points.push_back(route.GetChild(i)->transform().position());
+    Drive(s, bus, std::move(points), seconds, what);
+  });
+}
+
+namespace {
+
+// `drive-to REF [within S]` and `drive-route REF [within S]` (the route: REF's children in order).
+void DriveCommand(ScenarioContext& s, const Command& c) {
+  WithBus(s, [&](vehicle::Vehicle& bus) {
+    std::string error;
+    GameObject* target = s.Resolve(c.operands[0].text(), error);
+    if (target == nullptr) {
+      s.Fail(error);
+      return;
+    }
+    double seconds = c.operands[1].present ? c.operands[1].number : 60;
+    if (c.name == "drive-route") {
+      DriveAlong(s, *target, seconds, c.name + " " + c.operands[0].text());
+      return;
+    }
+    Drive(s, bus, {target->transform().position()}, seconds, c.name + " " + c.operands[0].text());
+  });
+}
+
+void HoldOrRelease(ScenarioContext& s, const Command& c) {
+  std::string error;
+  GameObject* o = s.Resolve(c.operands[0].text(), error);
+  if (o == nullptr) {
+    s.Fail(error);
+    return;
+  }
+  bool down = c.name == "hold";
+  if (down && !o->activeInHierarchy()) {
+    s.Fail("\"" + o->name() + "\" cannot be held: it is not on screen");
+    return;
+  }
+  if (auto* b = o->GetComponent<vehicle::VehicleButton>()) b->SetPressed(down);
+  else if (auto* w = o->GetComponent<vehicle::SteeringWheel>()) w->pressed = down;
+  else s.Fail("\"" + o->name() + "\" is not a driving control");
+}
+
+// An input of the bus from a number operand, held until changed.
+CommandRow BusInput(std::string name, double min, double max, std::string help, float vehicle::Vehicle::*input) {
+  return {.name = std::move(name),
+          .operands = {Number("X", min, max)},
+          .needs = Needs::Game,
+          .help = std::move(help),
+          .run = [input](ScenarioContext& s, const Command& c) {
+            WithBus(s, [&](vehicle::Vehicle& bus) { bus.*input = static_cast<float>(c.operands[0].number); });
+          }};
+}
+
+void Gear(ScenarioContext& s, const Command& c) {
+  WithBus(s, [&](vehicle::Vehicle& bus) {
+    const Operand& g = c.operands[0];
+    int number = 0;
+    if (g.IsWord("R")) bus.gear = vehicle::Vehicle::kReverse;
+    else if (g.IsWord("N")) bus.gear = vehicle::Vehicle::kNeutral;
+    else if (g.IsWord("D")) bus.gear = 1;
+    else if (WholeWord(g.token, number) && number >= 1 && number <= bus.gearCount()) bus.gear = number;
+    else s.Fail("bus gear takes R, N, D or a forward gear from 1 to " + std::to_string(bus.gearCount()));
+  });
+}
+
+// A check's number operand (a value, with or without ~TOLERANCE) against a number.
+bool NumberFits(const Operand& want, double actual) {
+  if (want.tolerance) return want.Matches(actual);
+  return want.value.is_number() && static_cast<float>(want.value.get<double>()) == static_cast<float>(actual);
+}
+
+Outcome CheckVehicle(ScenarioContext&, const CheckCall& k) {
+  std::string error;
+  vehicle::Vehicle* bus = PlayerVehicle(error);
+  if (bus == nullptr) return Error(error);
+  const std::string& fieldName = k.operands[0].text();
+  const Operand& want = k.operands[1];
+  const engine::FieldInfo* field = bus->Type().FindField(fieldName);
+  if (field == nullptr) return Error("a vehicle has no field \"" + fieldName + "\"");
+  engine::Json actual = field->ops->write(field->slot(bus));
+  if (fieldName == "gear" && (want.IsWord("R") || want.IsWord("N") || want.IsWord("D"))) {
+    int g = actual.get<int>();
+    bool ok = want.IsWord("R") ? g == vehicle::Vehicle::kReverse : want.IsWord("N") ? g == vehicle::Vehicle::kNeutral : g >= 1;
+    if (ok) return Pass();
+    return Got("gear " + want.text(), actual.dump());
+  }
+  if (actual.is_number()) {
+    if (!want.tolerance && !want.value.is_number()) return Error("vehicle " + fieldName + " takes a number");
+    if (NumberFits(want, actual.get<double>())) return Pass();
+    return Got("vehicle " + fieldName + " " + want.text(), Figure(actual.get<double>()));
+  }
+  if (want.value == actual) return Pass();
+  return Got("vehicle " + fieldName + " " + want.text(), actual.is_string() ? actual.get<std::string>() : actual.dump());
+}
+
+template <class Check>
+Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
+  std::string error;
+  GameObject* o = s.Resolve(k.operands[0].text(), error);
+  if (o == nullptr) return Error(error);
+  return check(*o, "\"" + o->name() + "\"");
+}
+
+Outcome CheckPosition(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    Vec3 p = o.transform().position();
+    const float actual[3] = {p.x, p.y, p.z};
+    for (int i = 0; i < 3; ++i)
+      if (!k.operands[1 + i].Matches(actual[i]))
+        return Got(name + " at " + k.operands[1].text() + " " + k.operands[2].text() + " " + k.operands[3].text(), Triple(p));
+    return Pass();
+  });
+}
+
+Outcome CheckNearObject(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    std::string error;
+    GameObject* other = s.Resolve(k.operands[1].text(), error);
+    if (other == nullptr) return Error(error);
+    const Operand& dist = k.operands[2];
+    float d = (o.transform().position() - other->transform().position()).Length();
+    if (d <= dist.number + dist.tolerance.value_or(0)) return Pass();
+    return Got(name + " within " + dist.text() + " of \"" + other->name() + "\"", Figure(d) + " apart");
+  });
+}
+
+Outcome CheckUpright(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    bool wanted = k.operands[1].flag;
+    float tilt = TiltDegrees(o);
+    bool upright = tilt <= 60;
+    if (upright == wanted) return Pass();
+    return Got(name + (wanted ? " upright" : " not upright"), "tilted " + Figure(tilt) + " degrees");
+  });
+}
+
+Outcome CheckPressed(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    bool wanted = k.operands[1].flag;
+    bool pressed;
+    if (auto* b = o.GetComponent<vehicle::VehicleButton>()) pressed = b->pressed;
+    else if (auto* w = o.GetComponent<vehicle::SteeringWheel>()) pressed = w->pressed;
+    else return Error(name + " is not a driving control");
+    if (pressed == wanted) return Pass();
+    return Got(name + (wanted ? " pressed" : " not pressed"), pressed ? "pressed" : "not pressed");
+  });
+}
+
+Outcome CheckView(ScenarioContext& s, const CheckCall& k) {
+  std::string error;
+  vehicle::VehicleCamera* camera = TheCamera(s.game().world(), error);
+  if (camera == nullptr) return Error(error);
+  const std::string& want = k.operands[0].text();
+  if (want == ViewName(camera->view)) return Pass();
+  return Got("the " + want + " view", std::string("the ") + ViewName(camera->view) + " view");
+}
+
+Outcome CheckMaterialColour(ScenarioContext& s, const CheckCall& k) {
+  std::string error;
+  const std::string name = AssetNamed(s, k.operands[0].text(), error);
+  if (!error.empty()) return Error(error);
+  std::shared_ptr<engine::Material> m = s.game().world().assets().FindMaterial(name);
+  if (!m) return Error("no material \"" + name + "\" in the catalog");
+  const float actual[4] = {m->color.r, m->color.g, m->color.b, m->color.a};
+  for (int i = 0; i < 4; ++i)
+    if (!k.operands[2 + i].Matches(actual[i]))
+      return Got("material \"" + name + "\" colour " + k.operands[2].text() + " " + k.operands[3].text() + " " +
+                     k.operands[4].text() + " " + k.operands[5].text(),
+                 Figure(actual[0]) + " " + Figure(actual[1]) + " " + Figure(actual[2]) + " " + Figure(actual[3]));
+  return Pass();
+}
+
+GameObject* ResolveBus(ScenarioContext&, const std::string&, std::string& error) {
+  vehicle::Vehicle* v = PlayerVehicle(error);
+  return v ? &v->gameObject() : nullptr;
+}
+
+GameObject* ResolveTag(ScenarioContext& s, const std::string& tag, std::string& error) {
+  GameObject* found = nullptr;
+  s.game().world().ForEachObject([&](GameObject& o) {
+    if (found == nullptr && o.activeInHierarchy() && o.CompareTag(tag)) found = &o;
+  });
+  if (found == nullptr) error = "no active object tagged \"" + tag + "\"";
+  return found;
+}
+
+}  // namespace
+
+Rows DrivingRows() {
+  Rows rows;
+  auto& commands = rows.commands;
+  commands.push_back({.name = "load-scene",
+                      .operands = {Text("INDEX|NAME")},
+                      .needs = Needs::Game,
+                      .help = "loads a scene by build index or by name (a scene outside the build too), as the "
+                              "engine's scene loading does, and runs the frame in which it takes effect",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        engine::World& world = s.game().world();
+                        int index = 0;
+                        if (WholeWord(c.operands[0].token, index)) world.LoadScene(index);
+                        else world.LoadScene(c.operands[0].text());
+                        s.game().Frame();
+                      }});
+  commands.push_back({.name = "bus engine",
+                      .operands = {OnOff()},
+                      .needs = Needs::Game,
+                      .help = "starts or stops the player vehicle's engine",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        WithBus(s, [&](vehicle::Vehicle& bus) {
+                          if (c.operands[0].flag) bus.StartEngine();
+                          else bus.StopEngine();
+                        });
+                      }});
+  commands.push_back(BusInput("bus throttle", 0, 1, "the throttle input, held until changed", &vehicle::Vehicle::fuelInput));
+  commands.push_back(BusInput("bus brake", 0, 1, "the brake input, held until changed", &vehicle::Vehicle::brakeInput));
+  commands.push_back(BusInput("bus steer", -1, 1, "the steering input (-1 is full left), held until changed",
+                              &vehicle::Vehicle::steerInput));
+  commands.push_back({.name = "bus handbrake",
+                      .operands = {OnOff()},
+                      .needs = Needs::Game,
+                      .help = "pulls or releases the handbrake",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        WithBus(s, [&](vehicle::Vehicle& bus) { bus.handbrake = c.operands[0].flag; });
+                      }});
+  commands.push_back({.name = "bus gear",
+                      .operands = {Word("R|N|D|1..n")},
+                      .needs = Needs::Game,
+                      .help = "reverse, neutral, drive or a forward gear",
+                      .run = Gear,
+                      .validate = [](const Operands& ops) -> std::string {
+                        int number = 0;
+                        const Operand& g = ops[0];
+                        if (g.IsWord("R") || g.IsWord("N") || g.IsWord("D") || (WholeWord(g.token, number) && number >= 1)) return "";
+                        return "bus gear takes R, N, D or a forward gear from 1, got " + g.text();
+                      }});
+  commands.push_back({.name = "bus release",
+                      .needs = Needs::Game,
+                      .help = "every input of the player vehicle back to zero",
+                      .run = [](ScenarioContext& s, const Command&) {
+                        WithBus(s, [](vehicle::Vehicle& bus) { bus.ReleaseInputs(); });
+                      }});
+  commands.push_back({.name = "bus teleport",
+                      .operands = {Ref(), Number("UP", -kMaxSeconds, kMaxSeconds).Optional()},
+                      .needs = Needs::Game,
+                      .help = "puts the player vehicle at REF's world position (UP units higher) and rotation, at "
+                              "rest (to set up a check, never to complete a level)",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        WithBus(s, [&](vehicle::Vehicle& bus) {
+                          std::string error;
+                          GameObject* target = s.Resolve(c.operands[0].text(), error);
+                          if (target == nullptr) {
+                            s.Fail(error);
+                            return;
+                          }
+                          double up = c.operands[1].present ? c.operands[1].number : 0;
+                          Vec3 p = target->transform().position();
+                          bus.transform().SetPosition({p.x, p.y + static_cast<float>(up), p.z});
+                          bus.transform().SetRotation(target->transform().rotation());
+                          bus.ResetMotion();
+                        });
+                      }});
+  commands.push_back({.name = "hold",
+                      .operands = {Ref()},
+                      .needs = Needs::Game,
+                      .help = "presses and holds an on-screen driving control",
+                      .run = HoldOrRelease});
+  commands.push_back({.name = "release",
+                      .operands = {Ref()},
+                      .needs = Needs::Game,
+                      .help = "lets a held driving control go",
+                      .run = HoldOrRelease});
+  commands.push_back({.name = "drive-to",
+                      .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
+                      .needs = Needs::Game,
+                      .help = "the autopilot drives the player vehicle to REF (within its arrival radius) with "
+                              "throttle, brake, steer and gear only; fails if it has not arrived after that much game "
+                              "time (default 60 s)",
+                      .run = DriveCommand});
+  commands.push_back({.name = "drive-route",
+                      .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
+                      .needs = Needs::Game,
+                      .help = "as drive-to, through REF's children in order",
+                      .run = DriveCommand});
+
+  auto& checks = rows.checks;
+  checks.push_back({.name = "vehicle",
+                    .operands = {Word("FIELD"), Value()},
+                    .help = "a field of the player vehicle (`engineRunning`, `fuelInput`, `speed`, `gear` with "
+                            "R|N|D or a number, `topSpeed`, `maxEngineTorque`, `highBeam`, `lowBeam`, ...)",
+                    .evaluate = CheckVehicle});
+  checks.push_back({.name = "vehicle-settings preset",
+                    .operands = {Integer("N", 0, kMaxCount)},
+                    .help = "the handling preset chosen",
+                    .evaluate = [](ScenarioContext&, const CheckCall& k) {
+                      const Operand& want = k.operands[0];
+                      if (want.Matches(vehicle::VehicleSettings::preset)) return Pass();
+                      return Got("vehicle preset " + want.text(), std::to_string(vehicle::VehicleSettings::preset));
+                    }});
+  checks.push_back({.name = "vehicle-settings control",
+                    .operands = {Choice({"wheel", "buttons"})},
+                    .help = "the driving controls chosen: a steering wheel or buttons",
+                    .evaluate = [](ScenarioContext&, const CheckCall& k) {
+                      const char* actual =
+                          vehicle::VehicleSettings::controlType == vehicle::VehicleControlType::SteeringWheel ? "wheel" : "buttons";
+                      if (k.operands[0].text() == actual) return Pass();
+                      return Got("vehicle controls " + k.operands[0].text(), actual);
+                    }});
+  checks.push_back({.name = "vehicle-settings autogear",
+                    .operands = {Bool()},
+                    .help = "whether the gearbox is automatic",
+                    .evaluate = [](ScenarioContext&, const CheckCall& k) {
+                      bool on = k.operands[0].flag;
+                      if (vehicle::VehicleSettings::automaticGear == on) return Pass();
+                      return Got(std::string("automatic gear ") + (on ? "on" : "off"),
+                                 vehicle::VehicleSettings::automaticGear ? "on" : "off");
+                    }});
+  checks.push_back({.name = "position",
+                    .operands = {Ref(), Number("X", -kAnyNumber, kAnyNumber), Number("Y", -kAnyNumber, kAnyNumber),
+                                 Number("Z", -kAnyNumber, kAnyNumber)},
+                    .help = "the object's world position",
+                    .evaluate = CheckPosition});
+  checks.push_back({.name = "near",
+                    .operands = {Ref(), Ref(), Number("DIST", 0, kAnyNumber)},
+                    .help = "the two objects' world positions within that distance",
+                    .evaluate = CheckNearObject});
+  checks.push_back({.name = "upright",
+                    .operands = {Ref(), Bool()},
+                    .help = "the object's up vector within 60 degrees of vertical",
+                    .evaluate = CheckUpright});
+  checks.push_back({.name = "view",
+                    .operands = {Choice({"chase", "fixed", "cab"})},
+                    .help = "the vehicle camera's view",
+                    .evaluate = CheckView});
+  checks.push_back({.name = "pressed",
+                    .operands = {Ref(), Bool()},
+                    .help = "whether the driving control is held",
+                    .evaluate = CheckPressed});
+  checks.push_back({.name = "material",
+                    .operands = {Word("NAME"), Choice({"color"}), Number("R", -kAnyNumber, kAnyNumber),
+                                 Number("G", -kAnyNumber, kAnyNumber), Number("B", -kAnyNumber, kAnyNumber),
+                                 Number("A", -kAnyNumber, kAnyNumber)},
+                    .help = "the colour of a material of the catalog, by name or the one a configured field holds",
+                    .evaluate = CheckMaterialColour});
+
+  rows.references.push_back({.name = "bus", .help = "the player vehicle's object", .resolve = ResolveBus});
+  rows.references.push_back({.name = "tag",
+                             .operand = "TAG",
+                             .help = "the first active object with that tag, in hierarchy order",
+                             .resolve = ResolveTag});
+  return rows;
+}
+
+}  // namespace app

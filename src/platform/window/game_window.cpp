@@ -1,0 +1,292 @@
+#include "game_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <cstdlib>
+#include <unordered_map>
+#include <vector>
+
+#include "ad_overlay.h"
+#include "canvas_view.h"
+#include "png_writer.h"
+#include "scene_view.h"
+#include "tones.h"
+
+namespace window {
+
+namespace {
+
+// Fonts the desktop is likely to have (Debian's fonts-dejavu-core); Dear ImGui's own small font
+// otherwise.
+constexpr const char* kFontFiles[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+constexpr float kFontPixels = 48;
+
+bool Set(const char* name) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0';
+}
+
+Tone ToneFor(const engine::AudioClip& clip) {
+  const std::string& n = clip.name;
+  if (n.find("horn") != std::string::npos) return Tone::Horn;
+  if (n.find("go") != std::string::npos) return Tone::Go;
+  if (n.find("count") != std::string::npos || n.find("beep") != std::string::npos) return Tone::Beep;
+  return Tone::Chime;
+}
+
+}  // namespace
+
+bool DisplayAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+struct GameWindow::State {
+  SDL_Window* window = nullptr;
+  SDL_GLContext gl = nullptr;
+  bool imgui = false, imguiSdl = false, imguiGl = false;
+  ImFont* font = nullptr;
+  std::unique_ptr<SceneView> scene;
+  CanvasView canvas;
+  AdOverlay ads;
+  std::unique_ptr<Tones> tones;
+  engine::Handle<engine::Button> pressed;
+  bool closed = false;
+  struct Sound {
+    engine::Handle<engine::AudioSource> source;
+    bool playing = false;
+    int shots = 0;
+  };
+  std::unordered_map<const void*, Sound> sounds;
+
+  ~State() {
+    scene.reset();
+    if (imguiGl) ImGui_ImplOpenGL3_Shutdown();
+    if (imguiSdl) ImGui_ImplSDL2_Shutdown();
+    if (imgui) ImGui::DestroyContext();
+    tones.reset();
+    if (gl != nullptr) SDL_GL_DeleteContext(gl);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+GameWindow::GameWindow(std::unique_ptr<State> state) : s_(std::move(state)) {}
+GameWindow::~GameWindow() = default;
+
+std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL video: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  auto s = std::make_unique<State>();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  s->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
+                               settings.height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (s->window == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  s->gl = SDL_GL_CreateContext(s->window);
+  if (s->gl == nullptr) {
+    error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(s->window, s->gl);
+  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  s->imgui = true;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // nothing of the window's layout is kept between runs
+  io.LogFilename = nullptr;
+  for (const char* file : kFontFiles) {
+    if (SDL_RWops* probe = SDL_RWFromFile(file, "rb")) {
+      SDL_RWclose(probe);
+      s->font = io.Fonts->AddFontFromFileTTF(file, kFontPixels);
+      if (s->font != nullptr) break;
+    }
+  }
+  if (s->font == nullptr) s->font = io.Fonts->AddFontDefault();
+  s->imguiSdl = ImGui_ImplSDL2_InitForOpenGL(s->window, s->gl);
+  s->imguiGl = ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!s->imguiSdl || !s->imguiGl) {
+    error = "cannot start Dear ImGui's SDL and OpenGL back ends";
+    return nullptr;
+  }
+  s->scene = std::make_unique<SceneView>();
+  if (std::string e = s->scene->Init(); !e.empty()) {
+    error = "cannot build the 3D view: " + e;
+    return nullptr;
+  }
+  s->tones = std::make_unique<Tones>(settings.sound);
+  return std::unique_ptr<GameWindow>(new GameWindow(std::move(s)));
+}
+
+int GameWindow::pixelWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(s_->window, &w, &h);
+  return w;
+}
+
+int GameWindow::pixelHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(s_->window, &w, &h);
+  return h;
+}
+
+bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play) {
+  engine::Input& input = world.input();
+  float dx = 0, dy = 0, wheel = 0;
+  DrivingKeys pressedNow;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    ImGui_ImplSDL2_ProcessEvent(&e);
+    if (e.type == SDL_QUIT) s_->closed = true;
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) s_->closed = true;
+    if (!play) continue;
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN: {
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+        input.PressButton(0);
+        if (ads != nullptr && s_->ads.Press(*ads, x, y)) {
+          s_->tones->Play(Tone::Click);
+          s_->pressed.Reset();
+          world.SetSelectedUiObject(nullptr);
+          break;
+        }
+        engine::Button* b = s_->canvas.ButtonAt(x, y);
+        s_->pressed = b ? b->Self<engine::Button>() : engine::Handle<engine::Button>();
+        s_->canvas.SetPressed(b);
+        world.SetSelectedUiObject(b ? &b->gameObject() : nullptr);
+        break;
+      }
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT) break;
+        input.ReleaseButton(0);
+        engine::Button* held = s_->pressed.Get();
+        s_->pressed.Reset();
+        s_->canvas.SetPressed(nullptr);
+        // A click: released over the button it was pressed on.
+        float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
+        if (held != nullptr && !s_->ads.covering() && s_->canvas.ButtonAt(x, y) == held && held->Press())
+          s_->tones->Play(Tone::Click);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        dx += static_cast<float>(e.motion.xrel);
+        dy += static_cast<float>(e.motion.yrel);
+        break;
+      case SDL_MOUSEWHEEL: {
+        wheel += e.wheel.preciseY;
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        if (engine::ScrollRect* scroll = s_->canvas.ScrollAt(static_cast<float>(mx), static_cast<float>(my)))
+          scroll->SetVerticalNormalizedPosition(scroll->normalizedPosition.y + e.wheel.preciseY * 0.1f);
+        break;
+      }
+      case SDL_KEYDOWN: {
+        if (e.key.repeat != 0) break;
+        SDL_Keycode key = e.key.keysym.sym;
+        if (key == SDLK_ESCAPE) {
+          // Back: the top panel's close or answer, else a back or pause button.
+          if (!s_->ads.covering())
+            if (engine::Button* b = s_->canvas.ButtonNamed({"close", "ok", "no", "back", "pause", "exit"}); b && b->Press())
+              s_->tones->Play(Tone::Click);
+        }
+        if (key == SDLK_c) pressedNow.cameraView = true;
+        if (key == SDLK_h) pressedNow.horn = true;
+        if (key == SDLK_l) pressedNow.headlights = true;
+        if (key == SDLK_e) pressedNow.engine = true;
+        break;
+      }
+      default: break;
+    }
+  }
+  if (play) {
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(s_->window, &w, &h);
+    // The engine's pointer is in window points from the bottom left, as the game expects.
+    input.SetPointer({static_cast<float>(mx), static_cast<float>(h - my)});
+    input.SetAxis("Mouse X", dx * 0.1f);
+    input.SetAxis("Mouse Y", -dy * 0.1f);
+    input.SetAxis("Mouse ScrollWheel", wheel * 0.1f);
+
+    const Uint8* k = SDL_GetKeyboardState(nullptr);
+    DrivingKeys keys = pressedNow;
+    keys.throttle = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) ? 1.0f : 0.0f;
+    keys.brake = (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]) ? 1.0f : 0.0f;
+    keys.steer = ((k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) ? 1.0f : 0.0f) - ((k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) ? 1.0f : 0.0f);
+    keys.handbrake = k[SDL_SCANCODE_SPACE] != 0;
+    if (keys.horn) s_->tones->Play(Tone::Horn);
+    keys_ = keys;
+    if (onDrivingKeys) onDrivingKeys(world, keys_);
+  }
+  return !s_->closed;
+}
+
+void GameWindow::PlaySounds(engine::World& world) {
+  // A sound starts when its source goes from silent to playing, or plays one more shot.
+  std::unordered_map<const void*, State::Sound> now;
+  world.ForEachObject([&](engine::GameObject& o) {
+    if (!o.activeInHierarchy()) return;
+    auto* source = o.GetComponent<engine::AudioSource>();
+    if (source == nullptr) return;
+    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying(), source->shotsPlayed()};
+    auto old = s_->sounds.find(source);
+    bool known = old != s_->sounds.end() && old->second.source.SameAs(current.source);
+    bool started = known ? (current.playing && !old->second.playing) || current.shots > old->second.shots : false;
+    if (started && source->clip && !source->loop && !source->mute) s_->tones->Play(ToneFor(*source->clip));
+    now[source] = current;
+  });
+  s_->sounds = std::move(now);
+}
+
+void GameWindow::Draw(engine::World& world, const ads_sdk::AdNetwork* ads) {
+  int w = pixelWidth(), h = pixelHeight();
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+  s_->scene->Draw(world, w, h);
+  ImGuiIO& io = ImGui::GetIO();
+  s_->canvas.Draw(world, *ImGui::GetBackgroundDrawList(), s_->font, io.DisplaySize.x, io.DisplaySize.y);
+  if (ads != nullptr)
+    s_->ads.Draw(*ads, world.unscaledTime(), *ImGui::GetForegroundDrawList(), s_->font, io.DisplaySize.x, io.DisplaySize.y);
+  ImGui::Render();
+  glViewport(0, 0, w, h);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  PlaySounds(world);
+}
+
+std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
+  int w = pixelWidth(), h = pixelHeight();
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  glFinish();
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  // OpenGL's rows start at the bottom; a picture's at the top. Opaque, whatever the buffer's alpha.
+  std::vector<uint8_t> flipped(pixels.size());
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::copy_n(pixels.data() + static_cast<size_t>(h - 1 - y) * row, row, flipped.data() + static_cast<size_t>(y) * row);
+  for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+  return WritePng(file, w, h, flipped);
+}
+
+void GameWindow::WaitForDrawing() { glFinish(); }
+
+void GameWindow::Present() { SDL_GL_SwapWindow(s_->window); }
+
+}  // namespace window

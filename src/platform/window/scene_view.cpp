@@ -1,0 +1,291 @@
+#include "scene_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "mesh_shapes.h"
+
+namespace window {
+
+namespace {
+
+constexpr int kMaxLamps = 8;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormal;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormal * aNormal;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// uMode: 0 lit, 1 glowing zone, 2 lit ground with a faint grid so that motion shows.
+const char* kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+out vec4 oColor;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform int uLampCount;
+uniform vec4 uLampPos[8];
+uniform vec4 uLampColor[8];
+uniform vec3 uLampDir[8];
+uniform vec3 uCamera;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform int uMode;
+uniform float uTime;
+void main() {
+  if (uMode == 1) {
+    float pulse = 0.8 + 0.2 * sin(uTime * 4.0);
+    oColor = vec4(min(uColor.rgb * 1.3 + 0.1, vec3(1.0)), clamp(uColor.a, 0.25, 0.6) * pulse);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
+  for (int i = 0; i < uLampCount; ++i) {
+    vec3 d = uLampPos[i].xyz - vWorld;
+    float dist = max(length(d), 0.001);
+    vec3 l = d / dist;
+    float fall = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+    fall *= fall;
+    if (uLampColor[i].w > -1.5) fall *= smoothstep(uLampColor[i].w, uLampColor[i].w + 0.08, dot(-l, uLampDir[i]));
+    light += uLampColor[i].rgb * fall * max(dot(n, l), 0.0);
+  }
+  vec3 c = uColor.rgb * light;
+  if (uMode == 2) {
+    vec2 g = abs(fract(vWorld.xz * 0.25) - 0.5);
+    c *= 1.0 - 0.12 * step(0.48, max(g.x, g.y));
+  }
+  float fog = clamp((length(vWorld - uCamera) - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 0.75);
+  oColor = vec4(mix(c, uFogColor, fog), uColor.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 0.999, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+out vec4 oColor;
+uniform mat4 uInverseViewProj;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+void main() {
+  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(1.0, -dir.y * 4.0));
+  oColor = vec4(c, 1.0);
+}
+)";
+
+engine::Vec3 Forward(const Mat4& m) {
+  engine::Vec3 f{m.m[8], m.m[9], m.m[10]};
+  float l = f.Length();
+  return l > 0 ? f * (1.0f / l) : engine::Vec3{0, 0, 1};
+}
+
+engine::Color Lighter(engine::Color c, float toWhite) {
+  return {c.r + (1 - c.r) * toWhite, c.g + (1 - c.g) * toWhite, c.b + (1 - c.b) * toWhite, 1};
+}
+
+}  // namespace
+
+SceneView::~SceneView() {
+  if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
+  if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
+}
+
+std::string SceneView::Init() {
+  if (std::string e = lit_.Build(kLitVertex, kLitFragment); !e.empty()) return e;
+  if (std::string e = sky_.Build(kSkyVertex, kSkyFragment); !e.empty()) return e;
+  std::vector<ShapeVertex> all;
+  for (int s = 0; s < 5; ++s) {
+    std::vector<ShapeVertex> shape = BuildShape(static_cast<engine::MeshShape>(s));
+    ranges_[s] = Range{static_cast<GLint>(all.size()), static_cast<GLsizei>(shape.size())};
+    all.insert(all.end(), shape.begin(), shape.end());
+  }
+  glGenVertexArrays(1, &vao_);
+  glBindVertexArray(vao_);
+  glGenBuffers(1, &vbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(ShapeVertex)), all.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindVertexArray(0);
+  glGenVertexArrays(1, &skyVao_);
+  return "";
+}
+
+void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& into) {
+  if (!o.activeInHierarchy()) return;
+  const engine::Transform& t = o.transform();
+  Mat4 world = parent * Mat4::Translation(t.localPosition()) * Mat4::Rotation(t.localRotation()) * Mat4::Scale(t.localScale());
+  for (const auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    if (auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
+      engine::Color color{0.75f, 0.75f, 0.75f, 1};
+      if (r->material) {
+        color = r->material->color;
+        if (r->material->mainTexture) {
+          const engine::Color& tc = r->material->mainTexture->color;
+          color = {color.r * tc.r, color.g * tc.g, color.b * tc.b, color.a * tc.a};
+        }
+      }
+      Item item{r, world * Mat4::Translation(r->center) * Mat4::Scale(r->size), color, 0};
+      if (r->glow || color.a < 0.99f) into.translucent.push_back(item);
+      else into.solid.push_back(item);
+    } else if (auto* light = dynamic_cast<const engine::Light*>(c.get())) {
+      engine::Color k{light->color.r * light->intensity, light->color.g * light->intensity, light->color.b * light->intensity, 1};
+      if (light->type == engine::LightType::Directional) {
+        if (into.sun == nullptr || light->intensity > into.sun->intensity) {
+          into.sun = light;
+          into.sunDirection = Forward(world);
+        }
+      } else {
+        float cutoff = light->type == engine::LightType::Spot ? std::cos(light->spotAngle * 3.14159265f / 360.0f) : -2.0f;
+        into.lamps.push_back(Lamp{world.TransformPoint({0, 0, 0}), Forward(world), k, std::max(0.1f, light->range), cutoff, 0});
+      }
+    } else if (auto* camera = dynamic_cast<const engine::Camera*>(c.get())) {
+      bool main = o.CompareTag("MainCamera");
+      if (into.camera == nullptr || (main && !into.cameraIsMain)) {
+        into.camera = camera;
+        into.cameraIsMain = main;
+        // The view ignores scale: rebuild the camera's frame from its position and rotation.
+        into.cameraWorld = Mat4::Translation(t.position()) * Mat4::Rotation(t.rotation());
+      }
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i)
+    if (engine::GameObject* child = o.GetChild(i)) Collect(*child, world, into);
+}
+
+void SceneView::DrawItems(const std::vector<Item>& items, bool glowPass) {
+  GLint model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormal"), color = lit_.Uniform("uColor"),
+        mode = lit_.Uniform("uMode");
+  for (const Item& item : items) {
+    float nm[9];
+    item.model.NormalMatrix(nm);
+    glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
+    glUniformMatrix3fv(normal, 1, GL_FALSE, nm);
+    glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
+    int m = glowPass && item.renderer->glow ? 1 : item.renderer->shape == engine::MeshShape::Plane ? 2 : 0;
+    glUniform1i(mode, m);
+    const Range& r = ranges_[static_cast<int>(item.renderer->shape) % 5];
+    glDrawArrays(GL_TRIANGLES, r.first, r.count);
+  }
+}
+
+void SceneView::Draw(engine::World& world, int width, int height) {
+  Collected scene;
+  for (engine::GameObject* root : world.RootObjects()) Collect(*root, Mat4(), scene);
+
+  const engine::RenderSettings& settings = world.renderSettings();
+  engine::Color sky = settings.skybox ? settings.skybox->color : engine::Color{0.45f, 0.62f, 0.85f, 1};
+  engine::Color horizon = Lighter(sky, 0.45f);
+  engine::Color ground{sky.r * 0.35f + 0.12f, sky.g * 0.35f + 0.12f, sky.b * 0.35f + 0.1f, 1};
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(horizon.r, horizon.g, horizon.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawn_ = 0;
+  if (scene.camera == nullptr || width <= 0 || height <= 0) return;
+
+  const engine::Camera& cam = *scene.camera;
+  float aspect = static_cast<float>(width) / static_cast<float>(height);
+  float nearPlane = std::max(0.01f, cam.nearClipPlane);
+  float farPlane = std::max(nearPlane + 1.0f, cam.farClipPlane);
+  Mat4 view = scene.cameraWorld.Inverse();
+  Mat4 viewProj = Mat4::Perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearPlane, farPlane) * view;
+  cameraPosition_ = scene.cameraWorld.TransformPoint({0, 0, 0});
+
+  // The sky first, behind everything.
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky_.id());
+  glUniformMatrix4fv(sky_.Uniform("uInverseViewProj"), 1, GL_FALSE, viewProj.Inverse().m);
+  glUniform3f(sky_.Uniform("uZenith"), sky.r, sky.g, sky.b);
+  glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
+  glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glUseProgram(lit_.id());
+  glBindVertexArray(vao_);
+  glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+  glUniform3f(lit_.Uniform("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+  engine::Color sun = scene.sun ? scene.sun->color : engine::Color{1, 0.97f, 0.9f, 1};
+  float sunPower = scene.sun ? scene.sun->intensity : 0.8f;
+  glUniform3f(lit_.Uniform("uSunColor"), sun.r * sunPower, sun.g * sunPower, sun.b * sunPower);
+  engine::Vec3 sd = scene.sunDirection * (1.0f / std::max(0.0001f, scene.sunDirection.Length()));
+  glUniform3f(lit_.Uniform("uSunDir"), sd.x, sd.y, sd.z);
+  glUniform3f(lit_.Uniform("uCamera"), cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+  glUniform3f(lit_.Uniform("uFogColor"), horizon.r, horizon.g, horizon.b);
+  glUniform1f(lit_.Uniform("uFogStart"), farPlane * 0.35f);
+  glUniform1f(lit_.Uniform("uFogEnd"), farPlane);
+  glUniform1f(lit_.Uniform("uTime"), static_cast<float>(world.unscaledTime()));
+
+  // The lamps nearest the camera light the scene.
+  for (Lamp& l : scene.lamps) l.distance = (l.position - cameraPosition_).Length() - l.range;
+  std::sort(scene.lamps.begin(), scene.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+  int lamps = std::min<int>(kMaxLamps, static_cast<int>(scene.lamps.size()));
+  float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 3] = {};
+  for (int i = 0; i < lamps; ++i) {
+    const Lamp& l = scene.lamps[static_cast<size_t>(i)];
+    pos[i * 4 + 0] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
+    col[i * 4 + 0] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.cosCutoff;
+    dir[i * 3 + 0] = l.direction.x, dir[i * 3 + 1] = l.direction.y, dir[i * 3 + 2] = l.direction.z;
+  }
+  glUniform1i(lit_.Uniform("uLampCount"), lamps);
+  if (lamps > 0) {
+    glUniform4fv(lit_.Uniform("uLampPos"), lamps, pos);
+    glUniform4fv(lit_.Uniform("uLampColor"), lamps, col);
+    glUniform3fv(lit_.Uniform("uLampDir"), lamps, dir);
+  }
+
+  glDepthMask(GL_TRUE);
+  DrawItems(scene.solid, false);
+
+  // Translucent things and glowing zones, farthest first, without writing depth.
+  for (Item& item : scene.translucent) item.depth = (item.model.TransformPoint({0, 0, 0}) - cameraPosition_).Length();
+  std::sort(scene.translucent.begin(), scene.translucent.end(), [](const Item& a, const Item& b) { return a.depth > b.depth; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawItems(scene.translucent, true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  drawn_ = scene.solid.size() + scene.translucent.size();
+}
+
+}  // namespace window

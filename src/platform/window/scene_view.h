@@ -1,0 +1,66 @@
+#pragma once
+// The 3D view: every active mesh renderer of the loaded scenes as the active camera sees it,
+// lit by the scene's sun, its lamps and the ambient colour, under a sky from the sky material.
+// Glowing zones are drawn unlit and translucent after everything solid.
+#include <epoxy/gl.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "gl_program.h"
+#include "mat4.h"
+
+namespace window {
+
+class SceneView {
+ public:
+  SceneView() = default;
+  SceneView(const SceneView&) = delete;
+  SceneView& operator=(const SceneView&) = delete;
+  ~SceneView();
+
+  // Builds the shaders and shapes; an error text, or empty.
+  std::string Init();
+  // Draws into the current framebuffer of `width` x `height` pixels.
+  void Draw(engine::World& world, int width, int height);
+  // Objects drawn in the last frame.
+  size_t drawnCount() const { return drawn_; }
+
+ private:
+  struct Item {
+    const engine::MeshRenderer* renderer;
+    Mat4 model;
+    engine::Color color;
+    float depth;
+  };
+  struct Lamp {
+    engine::Vec3 position, direction;
+    engine::Color color;
+    float range, cosCutoff;  // cosCutoff < -1: a point light
+    float distance;
+  };
+  struct Collected {
+    std::vector<Item> solid, translucent;
+    std::vector<Lamp> lamps;
+    const engine::Light* sun = nullptr;
+    engine::Vec3 sunDirection{0.3f, -1, 0.4f};
+    const engine::Camera* camera = nullptr;
+    Mat4 cameraWorld;
+    bool cameraIsMain = false;
+  };
+  void Collect(engine::GameObject& o, const Mat4& parent, Collected& into);
+  void DrawItems(const std::vector<Item>& items, bool glowPass);
+
+  GlProgram lit_, sky_;
+  GLuint vao_ = 0, vbo_ = 0, skyVao_ = 0;
+  struct Range {
+    GLint first = 0;
+    GLsizei count = 0;
+  };
+  Range ranges_[5];
+  size_t drawn_ = 0;
+  engine::Vec3 cameraPosition_;
+};
+
+}  // namespace window

@@ -1,0 +1,151 @@
+// The canvases as a player sees them: every button shown lies inside the window and a press on
+// it reaches it, at several window sizes, through the start-up scene and the menu's panels.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "../unit/test_support.h"
+#include "app/game.h"
+#include "window/canvas_view.h"
+
+namespace {
+
+class CanvasViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    font_ = io.Fonts->AddFontDefault();
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    options_.dataDir = dir_.path();
+    options_.assetDir = app::DefaultAssetDir();
+    // No ads: nothing full-screen covers the panels.
+    options_.device.Parse("memory=512");
+  }
+  void TearDown() override { ImGui::DestroyContext(); }
+
+  void DrawAt(engine::World& world, float width, float height) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(width, height);
+    io.DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    canvas_.Draw(world, *ImGui::GetBackgroundDrawList(), font_, width, height);
+    ImGui::EndFrame();
+  }
+
+  // Every shown button, at each window size: inside the window, and some point of it takes a press.
+  void ExpectEveryButtonReachable(engine::World& world, const std::string& where) {
+    struct Size {
+      float w, h;
+    } sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2560, 1080}};
+    int checked = 0;
+    for (Size s : sizes) {
+      DrawAt(world, s.w, s.h);
+      world.ForEachObject([&](engine::GameObject& o) {
+        auto* button = o.GetComponent<engine::Button>();
+        if (button == nullptr || !o.activeInHierarchy()) return;
+        window::UiRect r;
+        ASSERT_TRUE(canvas_.RectOf(o, r)) << where << ": " << o.Path() << " was not drawn";
+        std::string at = where + " at " + std::to_string(int(s.w)) + "x" + std::to_string(int(s.h)) + ": " + o.Path();
+        EXPECT_GE(r.x0, -0.5f) << at;
+        EXPECT_GE(r.y0, -0.5f) << at;
+        EXPECT_LE(r.x1, s.w + 0.5f) << at;
+        EXPECT_LE(r.y1, s.h + 0.5f) << at;
+        EXPECT_GT(r.x1 - r.x0, 20.0f) << at << " is too narrow to press";
+        bool reached = false;
+        for (float fx : {0.5f, 0.2f, 0.8f})
+          for (float fy : {0.5f, 0.2f, 0.8f})
+            reached = reached || canvas_.ButtonAt(r.x0 + (r.x1 - r.x0) * fx, r.y0 + (r.y1 - r.y0) * fy) == button;
+        EXPECT_TRUE(reached) << at << " is covered";
+        ++checked;
+      });
+    }
+    EXPECT_GT(checked, 0) << where;
+  }
+
+  // Presses the one pressable button bound to Type.operation, as a player would.
+  static void Press(engine::World& world, const std::string& type, const std::string& operation) {
+    engine::Button* found = nullptr;
+    world.ForEachObject([&](engine::GameObject& o) {
+      auto* b = o.GetComponent<engine::Button>();
+      if (b == nullptr || !b->CanPress()) return;
+      for (const auto& binding : b->onClick)
+        if (binding.target && binding.target->Type().name == type && binding.operation && binding.operation->name == operation)
+          found = b;
+    });
+    ASSERT_NE(found, nullptr) << "no button bound to " << type << "." << operation;
+    found->Press();
+  }
+
+  testing_support::TestDir dir_{"canvas"};
+  app::GameOptions options_;
+  window::CanvasView canvas_;
+  ImFont* font_ = nullptr;
+};
+
+TEST_F(CanvasViewTest, EveryShownButtonOfTheStartUpAndMenuPanelsCanBePressed) {
+  app::Game game(options_);
+  engine::World& world = game.world();
+  game.Boot();
+  game.RunFor(0.5);
+  ExpectEveryButtonReachable(world, "privacy consent");
+  Press(world, "SplashScreen", "Accept");
+  game.RunFor(4);
+  ASSERT_EQ(world.activeScene().buildIndex, 1);
+  ExpectEveryButtonReachable(world, "main menu");
+
+  // A step presses the button bound to Type.operation, or the button at a path when the type is null.
+  struct Step {
+    const char* type;
+    const char* operation;
+    const char* panel;
+  } steps[] = {
+      {"MainMenuHandler", "SettingsOn", "settings"},   {"MainMenuHandler", "SettingsOff", "main menu again"},
+      {"MainMenuHandler", "ExitPanel", "exit question"}, {"MainMenuHandler", "ExitNo", "main menu after no"},
+      {"MainMenuHandler", "PlayButton", "showroom"},     {"BusSelection", "Nextbus", "second bus"},
+      {"BusSelection", "Prebus", "first bus"},           {"BusSelection", "SelectedCurrentBus", "mode selection"},
+      {nullptr, "Canvas/ModeSelection_Panel/ModeButtons/ParkingMode", "parking chosen"},
+      {"ModeSelection", "NextButton", "level selection"},
+      {nullptr, "Canvas/LevelSelection_Panel/Scroll/ParkingModeButtons/Level0", "first level chosen"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.panel);
+    if (s.type != nullptr) {
+      Press(world, s.type, s.operation);
+    } else {
+      engine::GameObject* o = world.FindObject(s.operation);
+      ASSERT_NE(o, nullptr) << s.operation;
+      ASSERT_TRUE(o->GetComponent<engine::Button>()->Press()) << s.operation;
+    }
+    game.RunFor(1);
+    ExpectEveryButtonReachable(world, s.panel);
+  }
+}
+
+TEST_F(CanvasViewTest, APanelOverButtonsTakesThePressAndTextLetsItThrough) {
+  app::Game game(options_);
+  engine::World& world = game.world();
+  game.Boot();
+  game.RunFor(0.5);
+  DrawAt(world, 1280, 720);
+  engine::GameObject* accept = world.FindObject("Canvas/PrivcyImage/AcceptButton");
+  engine::GameObject* panel = world.FindObject("Canvas/PrivcyImage");
+  ASSERT_NE(accept, nullptr);
+  window::UiRect button, frame;
+  ASSERT_TRUE(canvas_.RectOf(*accept, button));
+  ASSERT_TRUE(canvas_.RectOf(*panel, frame));
+  // The label over the button's middle does not stop the press.
+  EXPECT_EQ(canvas_.ButtonAt((button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2), accept->GetComponent<engine::Button>());
+  // The panel's own area outside its buttons takes the press and presses nothing.
+  EXPECT_EQ(canvas_.ButtonAt(frame.x0 + 5, frame.y0 + 5), nullptr);
+  // Outside every element nothing is hit.
+  EXPECT_EQ(canvas_.ButtonAt(2, 2), nullptr);
+  // Back, as Esc does it, finds no back button on the consent panel.
+  EXPECT_EQ(canvas_.ButtonNamed({"back", "close"}), nullptr);
+}
+
+}  // namespace
