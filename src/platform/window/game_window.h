@@ -47,8 +47,6 @@ class GameWindow {
   // events count. False once the player has closed the window.
   bool ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play);
   const DrivingKeys& drivingKeys() const { return keys_; }
-  // Called each frame with the driving keys, when the keyboard is read.
-  std::function<void(engine::World&, const DrivingKeys&)> onDrivingKeys;
 
   // Draws the scene, the canvases and the ads on screen into the back buffer.
   void Draw(engine::World& world, const ads_sdk::AdNetwork* ads);

@@ -27,7 +27,7 @@ void main() {
 }
 )";
 
-// uMode: 0 lit, 1 glowing zone, 2 lit ground with a faint grid so that motion shows.
+// uMode: 0 lit, 1 glowing zone, 2 lit ground: its top gets a faint grid so that motion shows.
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -64,7 +64,7 @@ void main() {
     light += uLampColor[i].rgb * fall * max(dot(n, l), 0.0);
   }
   vec3 c = uColor.rgb * light;
-  if (uMode == 2) {
+  if (uMode == 2 && n.y > 0.9) {
     vec2 g = abs(fract(vWorld.xz * 0.25) - 0.5);
     c *= 1.0 - 0.12 * step(0.48, max(g.x, g.y));
   }
@@ -154,7 +154,10 @@ void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& in
           color = {color.r * tc.r, color.g * tc.g, color.b * tc.b, color.a * tc.a};
         }
       }
-      Item item{r, world * Mat4::Translation(r->center) * Mat4::Scale(r->size), color, 0};
+      Item item{r, world * Mat4::Translation(r->center) * Mat4::Scale(r->size), color, 0, false};
+      // Planes and wide, flat slabs are ground.
+      engine::Vec3 x{item.model.m[0], item.model.m[1], item.model.m[2]}, z{item.model.m[8], item.model.m[9], item.model.m[10]};
+      item.ground = r->shape == engine::MeshShape::Plane || (x.Length() > 20 && z.Length() > 20);
       if (r->glow || color.a < 0.99f) into.translucent.push_back(item);
       else into.solid.push_back(item);
     } else if (auto* light = dynamic_cast<const engine::Light*>(c.get())) {
@@ -191,7 +194,7 @@ void SceneView::DrawItems(const std::vector<Item>& items, bool glowPass) {
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     glUniformMatrix3fv(normal, 1, GL_FALSE, nm);
     glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
-    int m = glowPass && item.renderer->glow ? 1 : item.renderer->shape == engine::MeshShape::Plane ? 2 : 0;
+    int m = glowPass && item.renderer->glow ? 1 : item.ground ? 2 : 0;
     glUniform1i(mode, m);
     const Range& r = ranges_[static_cast<int>(item.renderer->shape) % 5];
     glDrawArrays(GL_TRIANGLES, r.first, r.count);

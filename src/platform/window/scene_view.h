@@ -33,6 +33,7 @@ class SceneView {
     Mat4 model;
     engine::Color color;
     float depth;
+    bool ground;
   };
   struct Lamp {
     engine::Vec3 position, direction;
