@@ -1,8 +1,8 @@
 // The scenario rows of level play: `drive-route` without a reference (the played level's
 // route), whether an object is alive (`exists`), the scene's render settings (`render skybox`,
-// `render ambient`), a material's main texture (`material NAME texture NAME`) and a UI element's
-// size (`size`). Wherever a check names an asset, `Type.field` names the asset that configured
-// field holds (AssetNamed).
+// `render ambient`), a material's main texture (`material NAME texture NAME`), a UI element's
+// size (`size`) and the clip an audio source holds (`clip`). Wherever a check names an asset,
+// `Type.field` names the asset that configured field holds (AssetNamed).
 #include "engine/engine.h"
 #include "level/level.h"
 #include "scenario_rows.h"
@@ -66,6 +66,19 @@ Outcome CheckSize(ScenarioContext& s, const CheckCall& k) {
   return Got("\"" + o->name() + "\" sized " + k.operands[1].text() + " " + k.operands[2].text(), Num(size.x) + " " + Num(size.y));
 }
 
+Outcome CheckClip(ScenarioContext& s, const CheckCall& k) {
+  std::string error;
+  GameObject* o = s.Resolve(k.operands[0].text(), error);
+  if (o == nullptr) return Error(error);
+  std::string name = AssetNamed(s, k.operands[1].text(), error);
+  if (!error.empty()) return Error(error);
+  auto* source = o->GetComponent<engine::AudioSource>();
+  if (source == nullptr) return Error("\"" + o->name() + "\" has no audio source");
+  std::string actual = source->clip ? source->clip->name : "";
+  if (actual == name) return Pass();
+  return Got("\"" + o->name() + "\" holding the clip \"" + name + "\"", actual.empty() ? "no clip" : "\"" + actual + "\"");
+}
+
 }  // namespace
 
 std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::string& error) {
@@ -124,6 +137,10 @@ Rows LevelRows() {
                     .operands = {Ref(), Number("W", -kAnyNumber, kAnyNumber), Number("H", -kAnyNumber, kAnyNumber)},
                     .help = "a user-interface element's size (an image's after SetNativeSize: its sprite's)",
                     .evaluate = CheckSize});
+  checks.push_back({.name = "clip",
+                    .operands = {Ref(), Text("NAME|Type.field")},
+                    .help = "the clip the object's audio source holds (the one it plays or played last)",
+                    .evaluate = CheckClip});
   return rows;
 }
 
