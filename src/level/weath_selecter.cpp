@@ -26,6 +26,12 @@ void SetBuildingTexture(const Weather_References& w, const std::shared_ptr<engin
 
 }  // namespace
 
+// A weather preset in a scene without weather references: the scene or template files put it
+// there (the gameplay scene registers its references before any level template is created).
+void WeathSelecter::NoReferences() {
+  engine::Log::Error("WeathSelecter on \"" + gameObject().name() + "\": the scene has no Weather_References; the weather is left as it is");
+}
+
 void WeathSelecter::OnEnable() {
   if (day) Day_();
   else if (Night) Night_();
@@ -34,8 +40,7 @@ void WeathSelecter::OnEnable() {
 
 void WeathSelecter::Day_() {
   Weather_References* w = Weather_References::wetherReference.Get();
-  ENGINE_EXPECT(w != nullptr, "the scene's Weather_References registers before any level template is created");
-  if (w == nullptr) return;
+  if (w == nullptr) return NoReferences();
   level::SetShown(w->Light_main, true);
   SetBuildingTexture(*w, w->buildingDay);
   SetSky(world(), SkyFor(w->DaySkyBox, w->DaySkyBox_StuntMode));
@@ -43,8 +48,7 @@ void WeathSelecter::Day_() {
 
 void WeathSelecter::Night_() {
   Weather_References* w = Weather_References::wetherReference.Get();
-  ENGINE_EXPECT(w != nullptr, "the scene's Weather_References registers before any level template is created");
-  if (w == nullptr) return;
+  if (w == nullptr) return NoReferences();
   level::SetShown(w->Light_main, false);
   SetSky(world(), SkyFor(w->NightSkyBox, w->NightSkyBox_StuntMode));
   world().renderSettings().ambientLight = {0.5f, 0.5f, 0.5f, 1};
@@ -54,8 +58,7 @@ void WeathSelecter::Night_() {
 
 void WeathSelecter::Rainy_() {
   Weather_References* w = Weather_References::wetherReference.Get();
-  ENGINE_EXPECT(w != nullptr, "the scene's Weather_References registers before any level template is created");
-  if (w == nullptr) return;
+  if (w == nullptr) return NoReferences();
   level::SetShown(w->Light_main, false);
   level::SetShown(w->RainParticles, true);
   SetSky(world(), SkyFor(w->RainySkyBox, w->RainySkyBox_StuntMode));

@@ -27,4 +27,7 @@ class WeathSelecter : public engine::Component {
     t.Operation("Rainy_", &WeathSelecter::Rainy_);
     t.Operation("waitforlight", &WeathSelecter::waitforlight, engine::Visibility::Private);
   }
+
+ private:
+  void NoReferences();
 };
