@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "level/level.h"
 #include "scenario_rows.h"
 #include "vehicle/vehicle.h"
 
@@ -90,7 +91,18 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, d
     Vec3 d = handle->transform().position() - route.back();
     return std::sqrt(d.x * d.x + d.z * d.z);
   };
+  // A level's attempt that ends on the way (a finish entered, a fail zone, the hit limit) ends
+  // the drive as arrived; the checks that follow judge the outcome.
+  const bool inLevel = UI_Handler::instance && !level::AttemptEnded();
   while (true) {
+    if (inLevel && level::AttemptEnded()) {
+      if (handle) {
+        handle->SetDriver(nullptr);
+        handle->ReleaseInputs();
+      }
+      s.Pass();
+      return;
+    }
     if (!handle) break;
     if (distanceLeft() <= vehicle::Autopilot::kArrivalRadius && std::fabs(handle->speed) < 2.0f && pilot->arrived()) {
       arrived = true;
@@ -114,6 +126,18 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, d
          " km/h, " + Figure(distanceLeft()) + " away");
 }
 
+}  // namespace
+
+void DriveAlong(ScenarioContext& s, GameObject& route, double seconds, const std::string& what) {
+  WithBus(s, [&](vehicle::Vehicle& bus) {
+    std::vector<Vec3> points;
+    for (size_t i = 0; i < route.childCount(); ++i) points.push_back(route.GetChild(i)->transform().position());
+    Drive(s, bus, std::move(points), seconds, what);
+  });
+}
+
+namespace {
+
 // `drive-to REF [within S]` and `drive-route REF [within S]` (the route: REF's children in order).
 void DriveCommand(ScenarioContext& s, const Command& c) {
   WithBus(s, [&](vehicle::Vehicle& bus) {
@@ -123,12 +147,12 @@ void DriveCommand(ScenarioContext& s, const Command& c) {
       s.Fail(error);
       return;
     }
-    std::vector<Vec3> route;
-    if (c.name == "drive-to") route.push_back(target->transform().position());
-    else
-      for (size_t i = 0; i < target->childCount(); ++i) route.push_back(target->GetChild(i)->transform().position());
     double seconds = c.operands[1].present ? c.operands[1].number : 60;
-    Drive(s, bus, std::move(route), seconds, c.name + " " + c.operands[0].text());
+    if (c.name == "drive-route") {
+      DriveAlong(s, *target, seconds, c.name + " " + c.operands[0].text());
+      return;
+    }
+    Drive(s, bus, {target->transform().position()}, seconds, c.name + " " + c.operands[0].text());
   });
 }
 
@@ -265,7 +289,9 @@ Outcome CheckView(ScenarioContext& s, const CheckCall& k) {
 }
 
 Outcome CheckMaterialColour(ScenarioContext& s, const CheckCall& k) {
-  const std::string& name = k.operands[0].text();
+  std::string error;
+  const std::string name = AssetNamed(s, k.operands[0].text(), error);
+  if (!error.empty()) return Error(error);
   std::shared_ptr<engine::Material> m = s.game().world().assets().FindMaterial(name);
   if (!m) return Error("no material \"" + name + "\" in the catalog");
   const float actual[4] = {m->color.r, m->color.g, m->color.b, m->color.a};
@@ -446,7 +472,7 @@ Rows DrivingRows() {
                     .operands = {Word("NAME"), Choice({"color"}), Number("R", -kAnyNumber, kAnyNumber),
                                  Number("G", -kAnyNumber, kAnyNumber), Number("B", -kAnyNumber, kAnyNumber),
                                  Number("A", -kAnyNumber, kAnyNumber)},
-                    .help = "the colour of a material of the catalog",
+                    .help = "the colour of a material of the catalog, by name or the one a configured field holds",
                     .evaluate = CheckMaterialColour});
 
   rows.references.push_back({.name = "bus", .help = "the player vehicle's object", .resolve = ResolveBus});

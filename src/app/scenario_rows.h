@@ -13,8 +13,16 @@ Rows ObjectRows();  // objects, fields, operations, UI, physics
 Rows AdRows();      // the ad network and what it shows
 Rows LogRows();     // log, analytics events, preferences, online services, push messages
 Rows DrivingRows(); // scene loading, the player vehicle, driving controls, the autopilot
+Rows LevelRows();   // level play: the level's route, objects alive, render settings, textures, sizes
 
 // A number as the game would print it (a JSON number).
 std::string Num(double v);
+
+// The name of an asset a check names: the name itself, or for `Type.field` the asset that
+// configured field holds (empty, with `error`, when it holds none).
+std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::string& error);
+
+// The autopilot along `route`'s children in order, as `drive-route` does it; a check.
+void DriveAlong(ScenarioContext& s, engine::GameObject& route, double seconds, const std::string& what);
 
 }  // namespace app

@@ -11,6 +11,7 @@ void Checkpoint_Container::OnTriggerEnter(physics::Collider& other) {
     level::SetShown(UI_Handler::instance->checkpoint_reward, true);
     level::SetShown(UI_Handler::instance->checkpoint_particle, true);
   }
-  progress::AddSaturating(progress::kCheckpointReward, kReward);
+  int collected = progress::AddSaturating(progress::kCheckpointReward, kReward);
+  engine::Log::Info("Checkpoint \"" + gameObject().name() + "\" passed: checkpoint cash " + std::to_string(collected));
   gameObject().SetActive(false);
 }

@@ -1,5 +1,6 @@
 #include "collision_detection.h"
 
+#include <cstdio>
 #include <random>
 
 #include "parking_mode_handler.h"
@@ -40,6 +41,7 @@ void collision_detection::OnCollisionEnter(const physics::Collision& collision) 
     current_obj = touched->handle();
     touched->SetTag("Untagged");
     car_prop = true;
+    engine::Log::Info("The bus hit \"" + touched->name() + "\"");
     parking->Hits_calculations();
     if (!IsAlive()) return;  // the hit limit ended the attempt
   }
@@ -49,6 +51,7 @@ void collision_detection::OnCollisionEnter(const physics::Collision& collision) 
     touched->SetTag("Untagged");
     ShowMessage(parking->hitmsg_car);
     car_prop = false;
+    engine::Log::Info("The bus hit \"" + touched->name() + "\"");
     parking->Hits_calculations();
   }
 }
@@ -59,13 +62,20 @@ void collision_detection::OnTriggerEnter(physics::Collider& other) {
   if (!IsAlive()) return;
   if (zone.CompareTag("FinishStunt")) CrossStuntFinish();
   if (!IsAlive()) return;
-  if (zone.CompareTag("LevelFail")) FailAttempt();
+  if (zone.CompareTag("LevelFail")) {
+    engine::Vec3 at = transform().position();
+    char where[96];
+    std::snprintf(where, sizeof where, "%.1f %.1f %.1f", at.x, at.y, at.z);
+    engine::Log::Info("The bus entered the fail zone \"" + zone.name() + "\" at " + where);
+    FailAttempt();
+  }
 }
 
 void collision_detection::ReachParkingSpot() {
   ParkingMode_Handler* parking = ParkingMode_Handler::instanced.Get();
   if (parking == nullptr || winStarted_) return;
   winStarted_ = true;
+  engine::Log::Info("The bus reached its parking spot");
   if (parking->MainCam_Sr) parking->MainCam_Sr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();
   parking->autofinish = true;
@@ -79,6 +89,7 @@ void collision_detection::CrossStuntFinish() {
   UI_Handler* hud = UI_Handler::instance.Get();
   if (stunt == nullptr || hud == nullptr || winStarted_) return;
   winStarted_ = true;
+  engine::Log::Info("The bus crossed the finish line");
   level::PlayOn(hud->ControllerButtons_Anim, "ControllersAnimOut");
   if (hud->vektacam_scr) hud->vektacam_scr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();

@@ -25,6 +25,8 @@ class collision_detection : public engine::Component {
 
   // The attempt fails: the fail panel, then the bus is removed at once.
   static void FailAttempt();
+  // A finish was entered: the win routine runs.
+  bool finishing() const { return winStarted_; }
 
   template <class B>
   static void Describe(B& t) {

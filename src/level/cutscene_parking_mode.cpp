@@ -4,6 +4,7 @@
 #include "ui_handler.h"
 
 void Cutscene_ParkingMode::EndMovement() {
+  engine::Log::Info("The cutscene ends: start the engine");
   if (UI_Handler* hud = UI_Handler::instance.Get()) {
     if (hud->MainCamera) hud->MainCamera->farClipPlane = kFarClip;
     level::SetShown(hud->StartEngine_button, true);

@@ -6,6 +6,8 @@
 #include "ui_handler.h"
 
 void CutsceneStart_StuntMode::Count(int n) {
+  static const char* const kSaid[] = {"Three", "Two", "One", "Go!"};
+  engine::Log::Info(std::string("Countdown: ") + kSaid[n < 0 || n > 3 ? 3 : n]);
   StuntMode_Handler* stunt = StuntMode_Handler::instance.Get();
   if (stunt == nullptr || !stunt->countDown) return;
   engine::Image& image = *stunt->countDown;
@@ -19,6 +21,7 @@ void CutsceneStart_StuntMode::Count(int n) {
 }
 
 void CutsceneStart_StuntMode::EndMovement_Stunt() {
+  engine::Log::Info("The cutscene ends: the driving controls are in");
   if (UI_Handler* hud = UI_Handler::instance.Get()) {
     if (hud->MainCamera) hud->MainCamera->farClipPlane = kFarClip;
     level::SetShown(hud->ControllerButtons, true);

@@ -20,4 +20,23 @@ void RegisterTypes() {
   engine::Register<WeathSelecter>("WeathSelecter");
 }
 
+engine::GameObject* PlayedRoute() {
+  engine::GameObject* lvl = nullptr;
+  if (ParkingMode_Handler* parking = ParkingMode_Handler::instanced.Get()) lvl = parking->Active_Level.Get();
+  if (lvl == nullptr)
+    if (StuntMode_Handler* stunt = StuntMode_Handler::instance.Get()) lvl = stunt->Active_Level.Get();
+  return lvl ? lvl->FindChild("Route") : nullptr;
+}
+
+bool AttemptEnded() {
+  UI_Handler* hud = UI_Handler::instance.Get();
+  if (hud == nullptr) return false;
+  auto shown = [](const engine::Handle<engine::GameObject>& panel) { return panel && panel->activeInHierarchy(); };
+  if (shown(hud->WinPanel) || shown(hud->FailPanel)) return true;
+  if (vehicle_Controller* spawner = vehicle_Controller::instance.Get(); spawner != nullptr && !spawner->CurrentBus.Empty())
+    if (!spawner->CurrentBus) return true;
+  collision_detection* player = collision_detection::inst.Get();
+  return player != nullptr && player->finishing();
+}
+
 }  // namespace level

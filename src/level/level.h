@@ -19,4 +19,11 @@
 namespace level {
 // Describes the level components (idempotent).
 void RegisterTypes();
+
+// The inactive "Route" child of the level template being played (its children are the waypoints
+// of a good drive, in order), or null when no level is being played.
+engine::GameObject* PlayedRoute();
+// Whether the attempt being played has ended: a finish entered (its win routine runs), the win
+// or fail panel shown, or the bus removed. False when no level is being played.
+bool AttemptEnded();
 }  // namespace level

@@ -16,6 +16,9 @@ void ParkingMode_Handler::Start() {
   const int index = level::LevelIndex();
   engine::GameObject* lvl = level::LoadLevelTemplate(world(), Mode1LevelsPath + "level" + std::to_string(index + 1));
   Active_Level = lvl ? lvl->handle() : engine::Handle<engine::GameObject>();
+  if (lvl != nullptr)
+    engine::Log::Info("Parking level " + std::to_string(index + 1) + " of 10: park in the spot; " +
+                      std::to_string(HitLimit()) + " hits fail the attempt");
   vehicle::VehicleSettings::SetControlType(vehicle::VehicleControlType::SteeringWheel);
   level::SetText(Total_Hits, std::to_string(current_hits) + " / " + std::to_string(HitLimit()));
 }
@@ -28,6 +31,7 @@ int ParkingMode_Handler::HitLimit() const {
 void ParkingMode_Handler::Hits_calculations() {
   ++current_hits;
   const int limit = HitLimit();
+  engine::Log::Info("Hit " + std::to_string(current_hits) + " of " + std::to_string(limit));
   level::SetText(Total_Hits, std::to_string(current_hits) + "/" + std::to_string(limit));
   if (limit > 0 && current_hits == limit) collision_detection::FailAttempt();
 }

@@ -16,6 +16,7 @@ void StuntMode_Handler::Start() {
   const int index = level::LevelIndex();
   engine::GameObject* lvl = level::LoadLevelTemplate(world(), Mode2LevelsPath + "Level" + std::to_string(index + 1));
   Active_Level = lvl ? lvl->handle() : engine::Handle<engine::GameObject>();
+  if (lvl != nullptr) engine::Log::Info("Stunt level " + std::to_string(index + 1) + " of 10: reach the finish line");
   level::SetShown(resetbutton, true);
 }
 

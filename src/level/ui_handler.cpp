@@ -76,8 +76,10 @@ void UI_Handler::EngineStart() {
     if (bus->engineRunning) {
       bus->fuelInput = 0;
       bus->engineRunning = false;
+      engine::Log::Info("Engine stopped");
     } else {
       bus->StartEngine();
+      engine::Log::Info("Engine started");
     }
   }
   level::SetShown(ControllerButtons, true);
@@ -122,6 +124,7 @@ engine::Routine UI_Handler::Resume() {
 }
 
 void UI_Handler::LevelFail() {
+  engine::Log::Info("Level failed");
   if (vektacam_scr) vektacam_scr->ChaseView();
   level::SetShown(FailPanel, true);
   if (Switch0() == false) ShowTopBanner();
@@ -131,12 +134,15 @@ void UI_Handler::LevelFail() {
 void UI_Handler::LevelComplete() {
   const int mode = progress::Selection::currentMode;
   if (mode == progress::kParkingMode || mode == progress::kStuntMode) {
-    progress::UnlockByPlay(progress::Selection::currentlevel, mode);
+    if (progress::UnlockByPlay(progress::Selection::currentlevel, mode))
+      engine::Log::Info("Level " + std::to_string(progress::Selection::currentlevel + 2) + " unlocked");
     Report("LevelComplete");
   }
   const int checkpoints = progress::ReadCount(progress::kCheckpointReward);
   level::SetText(CheckPoint_Reward, std::to_string(checkpoints));
   const int payout = progress::PayOutLevel();
+  engine::Log::Info("Level complete: " + std::to_string(payout) + " cash paid (" + std::to_string(checkpoints) +
+                    " from checkpoints), " + std::to_string(progress::ReadCash()) + " in all");
   level::SetText(Total_Reward, std::to_string(payout));
   level::SetShown(WinPanel, true);
   level::SetShown(MainSound_Parent, false);
@@ -160,8 +166,8 @@ void UI_Handler::NextLevel() {
   int target;
   if (index > progress::kLastLevel - 1) {
     target = kMenuScene;
-  } else if (progress::Read(progress::kUnlockLevel) < 6 || mode != progress::kParkingMode ||
-             progress::Read(progress::kUnlockLevel1) > 0) {
+  } else if (progress::ReadCounter(progress::kParkingMode) < 6 || mode != progress::kParkingMode ||
+             progress::ReadCounter(progress::kStuntMode) > 0) {
     ++index;
     target = world().activeScene().buildIndex;
   } else {

@@ -6,7 +6,10 @@
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <string>
+
+#include "vehicle/vehicle.h"
 
 namespace window {
 
@@ -75,6 +78,29 @@ void DrawText(ImDrawList& list, ImFont* font, const engine::Text& text, const Ui
   }
 }
 
+// A driving control without a label of its own is marked with what it does.
+void DrawControlLabel(ImDrawList& list, ImFont* font, vehicle::VehicleControl control, const UiRect& r, float unit) {
+  const char* label = "";
+  switch (control) {
+    case vehicle::VehicleControl::Throttle: label = "GAS"; break;
+    case vehicle::VehicleControl::Brake: label = "BRAKE"; break;
+    case vehicle::VehicleControl::SteerLeft: label = "<"; break;
+    case vehicle::VehicleControl::SteerRight: label = ">"; break;
+    case vehicle::VehicleControl::Handbrake: label = "P"; break;
+    case vehicle::VehicleControl::GearUp: label = "+"; break;
+    case vehicle::VehicleControl::GearDown: label = "-"; break;
+    case vehicle::VehicleControl::Headlights: label = "LIGHT"; break;
+    case vehicle::VehicleControl::Indicators: label = "<>"; break;
+    case vehicle::VehicleControl::CameraView: label = "CAM"; break;
+  }
+  engine::Text text;
+  text.text = label;
+  text.color = {0.12f, 0.14f, 0.2f, 1};
+  float width = r.x1 - r.x0;
+  text.fontSize = std::min(44.0f, width / std::max(1.0f, unit) / (std::strlen(label) * 0.75f + 0.5f));
+  DrawText(list, font, text, r, unit);
+}
+
 }  // namespace
 
 bool CanvasView::IsCanvas(const GameObject& o) {
@@ -122,7 +148,9 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
 
   list.PushClipRect(ImVec2(parent.clip.x0, parent.clip.y0), ImVec2(parent.clip.x1, parent.clip.y1), false);
   auto* button = o.GetComponent<engine::Button>();
-  bool blocks = button != nullptr;
+  auto* held = o.GetComponent<vehicle::VehicleButton>();
+  auto* wheel = o.GetComponent<vehicle::SteeringWheel>();
+  bool blocks = button != nullptr || held != nullptr || wheel != nullptr;
   if (image != nullptr && image->enabled()) {
     engine::Color c = image->sprite ? Mix(image->color, image->sprite->color) : image->color;
     if (button != nullptr) {
@@ -131,6 +159,20 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
       if (!button->CanPress()) c = {c.r * 0.5f + 0.2f, c.g * 0.5f + 0.2f, c.b * 0.5f + 0.2f, c.a * 0.8f};
       else if (pressed_.Get() == button) c = Shade(c, 0.72f);
       else if (hover) c = {std::min(1.0f, c.r * 1.15f + 0.03f), std::min(1.0f, c.g * 1.15f + 0.03f), std::min(1.0f, c.b * 1.15f + 0.03f), c.a};
+    }
+    if ((held != nullptr && held->pressed) || (wheel != nullptr && wheel->pressed)) c = Shade(c, 0.7f);
+    if (wheel != nullptr) {
+      // A ring with spokes turned by the wheel's angle.
+      float radius = std::min(f.w, f.h) / 2;
+      ImVec2 centre(f.cx, f.cy);
+      list.AddCircle(centre, radius * 0.86f, ToImColor(c), 48, radius * 0.22f);
+      float a = wheel->angle * 3.14159265f / 180.0f;
+      for (float spoke : {0.0f, 2.0944f, 4.18879f}) {
+        float s0 = std::sin(a + spoke), c0 = std::cos(a + spoke);
+        list.AddLine(centre, ImVec2(centre.x + s0 * radius * 0.8f, centre.y - c0 * radius * 0.8f), ToImColor(c), radius * 0.14f);
+      }
+      list.AddCircleFilled(centre, radius * 0.2f, ToImColor(Shade(c, 0.8f)));
+      c.a = 0;  // the wheel itself is drawn; not its square
     }
     if (c.a > 0.004f) {
       blocks = true;
@@ -153,6 +195,8 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
   }
   if (auto* text = o.GetComponent<engine::Text>(); text != nullptr && text->enabled() && font_ != nullptr)
     DrawText(list, font_, *text, rect, unit);
+  else if (held != nullptr && font_ != nullptr && o.childCount() == 0)
+    DrawControlLabel(list, font_, held->control, rect, unit);
   list.PopClipRect();
 
   hits_.push_back(Hit{o.handle(), rect, parent.clip});
@@ -181,11 +225,18 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
 }
 
 engine::Button* CanvasView::ButtonAt(float x, float y) const {
+  GameObject* o = ControlAt(x, y);
+  return o != nullptr ? o->GetComponent<engine::Button>() : nullptr;
+}
+
+GameObject* CanvasView::ControlAt(float x, float y) const {
   for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
     GameObject* o = it->object.Get();
     if (o == nullptr || !it->rect.Contains(x, y) || !it->clip.Contains(x, y)) continue;
     for (GameObject* up = o; up != nullptr; up = up->parent())
-      if (auto* b = up->GetComponent<engine::Button>()) return b;
+      if (up->GetComponent<engine::Button>() || up->GetComponent<vehicle::VehicleButton>() ||
+          up->GetComponent<vehicle::SteeringWheel>())
+        return up;
     return nullptr;
   }
   return nullptr;

@@ -29,6 +29,9 @@ class CanvasView {
   // pointer, or its nearest ancestor with a button; null when there is none or something
   // without a button covers the point.
   engine::Button* ButtonAt(float x, float y) const;
+  // Likewise, the object of the control a press at this point goes to: a button, or a driving
+  // control held while the pointer is down (a pedal, a steer button, the steering wheel).
+  engine::GameObject* ControlAt(float x, float y) const;
   engine::ScrollRect* ScrollAt(float x, float y) const;
   // The topmost drawn button whose object is named like one of `names` (case-insensitive
   // substring), in the order of the names; null when none is shown.

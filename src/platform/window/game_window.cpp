@@ -12,9 +12,11 @@
 
 #include "ad_overlay.h"
 #include "canvas_view.h"
+#include "keyboard_driving.h"
 #include "png_writer.h"
 #include "scene_view.h"
 #include "tones.h"
+#include "vehicle/vehicle.h"
 
 namespace window {
 
@@ -53,7 +55,14 @@ struct GameWindow::State {
   AdOverlay ads;
   std::unique_ptr<Tones> tones;
   engine::Handle<engine::Button> pressed;
+  // A driving control the pointer holds down, and where the drag of the steering wheel began.
+  engine::Handle<vehicle::VehicleButton> heldControl;
+  engine::Handle<vehicle::SteeringWheel> heldWheel;
+  float wheelPressX = 0, wheelStartAngle = 0, wheelWidth = 1;
+  KeyboardDriving keyboard;
   bool closed = false;
+  bool pace = false;
+  Uint64 lastPresent = 0;
   struct Sound {
     engine::Handle<engine::AudioSource> source;
     bool playing = false;
@@ -100,7 +109,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     return nullptr;
   }
   SDL_GL_MakeCurrent(s->window, s->gl);
-  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  // Without vsync from the driver, Present paces the frames itself.
+  s->pace = settings.vsync && SDL_GL_SetSwapInterval(1) != 0;
+  if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -143,6 +154,13 @@ int GameWindow::pixelHeight() const {
   return h;
 }
 
+bool GameWindow::ScreenRectOf(const engine::GameObject& object, float& x0, float& y0, float& x1, float& y1) const {
+  UiRect r;
+  if (!s_->canvas.RectOf(object, r)) return false;
+  x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
+  return true;
+}
+
 bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play) {
   engine::Input& input = world.input();
   float dx = 0, dy = 0, wheel = 0;
@@ -164,15 +182,34 @@ bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool p
           world.SetSelectedUiObject(nullptr);
           break;
         }
-        engine::Button* b = s_->canvas.ButtonAt(x, y);
+        engine::GameObject* control = s_->canvas.ControlAt(x, y);
+        engine::Button* b = control ? control->GetComponent<engine::Button>() : nullptr;
         s_->pressed = b ? b->Self<engine::Button>() : engine::Handle<engine::Button>();
         s_->canvas.SetPressed(b);
-        world.SetSelectedUiObject(b ? &b->gameObject() : nullptr);
+        world.SetSelectedUiObject(control);
+        // Driving controls without a button of their own act while held.
+        if (control != nullptr && b == nullptr) {
+          if (auto* held = control->GetComponent<vehicle::VehicleButton>()) {
+            held->SetPressed(true);
+            s_->heldControl = held->Self<vehicle::VehicleButton>();
+          } else if (auto* wheel = control->GetComponent<vehicle::SteeringWheel>()) {
+            UiRect r;
+            s_->wheelWidth = s_->canvas.RectOf(*control, r) ? std::max(1.0f, r.x1 - r.x0) : 1.0f;
+            s_->wheelPressX = x;
+            s_->wheelStartAngle = wheel->angle;
+            wheel->Drag(wheel->angle);
+            s_->heldWheel = wheel->Self<vehicle::SteeringWheel>();
+          }
+        }
         break;
       }
       case SDL_MOUSEBUTTONUP: {
         if (e.button.button != SDL_BUTTON_LEFT) break;
         input.ReleaseButton(0);
+        if (auto* control = s_->heldControl.Get()) control->SetPressed(false);
+        if (auto* wheel = s_->heldWheel.Get()) wheel->Let();
+        s_->heldControl.Reset();
+        s_->heldWheel.Reset();
         engine::Button* held = s_->pressed.Get();
         s_->pressed.Reset();
         s_->canvas.SetPressed(nullptr);
@@ -185,6 +222,9 @@ bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool p
       case SDL_MOUSEMOTION:
         dx += static_cast<float>(e.motion.xrel);
         dy += static_cast<float>(e.motion.yrel);
+        // Dragging across the wheel's width turns it through one and a half times its lock.
+        if (auto* wheel = s_->heldWheel.Get())
+          wheel->Drag(s_->wheelStartAngle + (static_cast<float>(e.motion.x) - s_->wheelPressX) / s_->wheelWidth * 1.5f * wheel->maxAngle);
         break;
       case SDL_MOUSEWHEEL: {
         wheel += e.wheel.preciseY;
@@ -231,7 +271,7 @@ bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool p
     keys.handbrake = k[SDL_SCANCODE_SPACE] != 0;
     if (keys.horn) s_->tones->Play(Tone::Horn);
     keys_ = keys;
-    if (onDrivingKeys) onDrivingKeys(world, keys_);
+    s_->keyboard.Apply(world, keys_, s_->canvas);
   }
   return !s_->closed;
 }
@@ -287,6 +327,15 @@ std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
 
 void GameWindow::WaitForDrawing() { glFinish(); }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(s_->window); }
+void GameWindow::Present() {
+  SDL_GL_SwapWindow(s_->window);
+  if (!s_->pace) return;
+  // About 60 frames a second when the driver does not wait for the display.
+  Uint64 frequency = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
+  Uint64 frame = frequency / 60;
+  if (s_->lastPresent != 0 && now - s_->lastPresent < frame)
+    SDL_Delay(static_cast<Uint32>((frame - (now - s_->lastPresent)) * 1000 / frequency));
+  s_->lastPresent = SDL_GetPerformanceCounter();
+}
 
 }  // namespace window

@@ -47,8 +47,6 @@ class GameWindow {
   // events count. False once the player has closed the window.
   bool ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play);
   const DrivingKeys& drivingKeys() const { return keys_; }
-  // Called each frame with the driving keys, when the keyboard is read.
-  std::function<void(engine::World&, const DrivingKeys&)> onDrivingKeys;
 
   // Draws the scene, the canvases and the ads on screen into the back buffer.
   void Draw(engine::World& world, const ads_sdk::AdNetwork* ads);
@@ -60,6 +58,9 @@ class GameWindow {
 
   int pixelWidth() const;
   int pixelHeight() const;
+  // Where an object of the canvases was drawn by the last Draw, in window points (y down);
+  // false when it was not drawn.
+  bool ScreenRectOf(const engine::GameObject& object, float& x0, float& y0, float& x1, float& y1) const;
 
  private:
   struct State;

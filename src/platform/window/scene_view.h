@@ -33,6 +33,7 @@ class SceneView {
     Mat4 model;
     engine::Color color;
     float depth;
+    bool ground;
   };
   struct Lamp {
     engine::Vec3 position, direction;
@@ -50,10 +51,10 @@ class SceneView {
     bool cameraIsMain = false;
   };
   void Collect(engine::GameObject& o, const Mat4& parent, Collected& into);
-  void DrawItems(const std::vector<Item>& items, bool glowPass);
+  void DrawItems(const GlProgram& lit, const std::vector<Item>& items, bool glowPass);
 
-  GlProgram lit_, sky_;
-  GLuint vao_ = 0, vbo_ = 0, skyVao_ = 0;
+  GlProgram sunLit_, lampLit_, sky_;
+  GLuint vao_ = 0, vbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   struct Range {
     GLint first = 0;
     GLsizei count = 0;

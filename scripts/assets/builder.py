@@ -1,0 +1,158 @@
+"""Building blocks of the gameplay scene and the level templates: objects, solid boxes, trigger
+zones, props, cars, ramps, checkpoints and routes, written as the engine's scene documents.
+
+Every function returns a plain dict in the scene-file format (see assets/resources/Levels/README.md);
+positions are metres, rotations Euler degrees, +z forward, +y up.
+"""
+import json
+import math
+import os
+
+ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+ASSETS = os.path.join(ROOT, "assets")
+
+
+def r3(v):
+    return [round(float(x), 4) for x in v]
+
+
+def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=True, scale=None, size=None, layer=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if pos is not None:
+        o["position"] = r3(pos)
+    if rot is not None and any(abs(x) > 1e-9 for x in rot):
+        o["rotation"] = r3(rot)
+    if scale is not None:
+        o["scale"] = r3(scale)
+    if size is not None:
+        o["size"] = [round(float(size[0]), 2), round(float(size[1]), 2)]
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def comp(kind, **fields):
+    c = {"type": kind}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def mesh(shape, material, size, glow=False, center=None):
+    f = {"shape": shape, "material": material, "size": r3(size)}
+    if glow:
+        f["glow"] = True
+    if center is not None:
+        f["center"] = r3(center)
+    return comp("MeshRenderer", **f)
+
+
+def box_collider(size, trigger=False, center=None):
+    f = {"size": r3(size)}
+    if trigger:
+        f["isTrigger"] = True
+    if center is not None:
+        f["center"] = r3(center)
+    return comp("BoxCollider", **f)
+
+
+def solid(name, pos, size, material, rot=None, tag=None, extra=None, children=None, active=True):
+    """A box that the bus collides with and that the window draws."""
+    comps = [box_collider(size), mesh("Box", material, size)] + (extra or [])
+    return obj(name, pos, rot, comps, children, tag=tag, active=active)
+
+
+def zone(name, pos, size, tag=None, material=None, rot=None, extra=None, active=True, glow=True):
+    """A trigger box; drawn as a glowing zone when it has a material."""
+    comps = [box_collider(size, trigger=True)]
+    if material:
+        comps.append(mesh("Box", material, size, glow=glow))
+    comps += extra or []
+    return obj(name, pos, rot, comps, tag=tag, active=active)
+
+
+def yaw_of(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[2] - a[2])) % 360
+
+
+def along(a, b, t):
+    return [a[i] + (b[i] - a[i]) * t for i in range(3)]
+
+
+def dist(a, b):
+    return math.sqrt(sum((a[i] - b[i]) ** 2 for i in range(3)))
+
+
+def side_offset(a, b, offset):
+    """The unit vector to the right of the way from a to b (looking down +y), times offset."""
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    n = math.hypot(dx, dz) or 1.0
+    # Facing +z, the right is +x.
+    return [dz / n * offset, 0.0, -dx / n * offset]
+
+
+def cone(name, pos, animated=False):
+    extra = []
+    if animated:
+        # A wobbling cone: its animator is switched off (and its look changed) once it is hit.
+        extra.append(comp("Animator", clips=[{"name": "Wobble", "length": 1.2, "loop": True,
+                                               "rotation": [[0, 0, 0, -6], [0.6, 0, 0, 6], [1.2, 0, 0, -6]]}],
+                          defaultState="Wobble"))
+    return obj(name, pos, None, [box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
+                                 mesh("Box", "Cone", [0.45, 0.9, 0.45], center=[0, 0.45, 0])] + extra, tag="hitprop")
+
+
+def barrier(name, pos, yaw, length=3.0):
+    return obj(name, pos, [0, yaw, 0], [box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
+                                        mesh("Box", "Barrier", [length, 1.0, 0.4], center=[0, 0.5, 0])], tag="hitprop")
+
+
+def car(name, pos, yaw, material="CarRed", moving=None):
+    """A parked car, or with `moving` = (points, seconds) one driving to and fro along its points."""
+    comps = [box_collider([1.9, 1.5, 4.3], center=[0, 0.75, 0]), mesh("Box", material, [1.9, 1.5, 4.3], center=[0, 0.75, 0])]
+    children = [obj("Roof", [0, 1.75, -0.3], None, [mesh("Box", "BusGlass", [1.7, 0.5, 2.2])])]
+    if moving:
+        points, seconds = moving
+        keys = []
+        n = len(points)
+        for i, p in enumerate(points):
+            keys.append([round(seconds * i / (n - 1), 3)] + r3(p))
+        comps = [comp("Rigidbody", isKinematic=True, useGravity=False, mass=1200)] + comps + [
+            comp("Animator", clips=[{"name": "Drive", "length": seconds, "loop": True, "position": keys}], defaultState="Drive")]
+        pos = points[0]
+    return obj(name, pos, [0, yaw, 0], comps, children, tag="hitcar")
+
+
+def ramp(name, pos, yaw, width, length, height, material="RampMat"):
+    """A wedge rising along its forward axis from `pos` (the foot of its centre line)."""
+    angle = math.degrees(math.atan2(height, length))
+    slope = math.hypot(length, height)
+    fwd = [math.sin(math.radians(yaw)), 0, math.cos(math.radians(yaw))]
+    centre = [pos[0] + fwd[0] * length / 2, pos[1] + height / 2, pos[2] + fwd[2] * length / 2]
+    surface = obj("Surface", [0, 0, 0], [-angle, 0, 0], [box_collider([width, 0.6, slope], center=[0, -0.3, 0])])
+    return obj(name, centre, [0, yaw, 0], [mesh("Wedge", material, [width, height, length])], [surface])
+
+
+def route(points):
+    """The inactive "Route" child: waypoints a good driver follows, in order (no colliders)."""
+    return obj("Route", None, None, None, [obj("Point%d" % (i + 1), p) for i, p in enumerate(points)], active=False)
+
+
+def weather(kind):
+    return obj("Weather", None, None, [comp("WeathSelecter", day=kind == "day", Night=kind == "night", Rainy=kind == "rain")])
+
+
+def write(relative, doc, indent=1):
+    path = os.path.join(ASSETS, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(doc, indent=indent))
+        f.write("\n")
