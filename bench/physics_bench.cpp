@@ -60,6 +60,10 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
       physicsWorld.DeliverEvents();
     }
     state.PauseTiming();
+    // The pairs in contact at the end, against Bullet's pools (the rest would be on the heap).
+    physics::PhysicsWorld::PoolUse use = physicsWorld.poolUse();
+    state.counters["manifolds"] = use.manifolds;
+    state.counters["manifolds_beyond_pool"] = use.manifolds - use.pooledManifolds;
     world.reset();
     state.ResumeTiming();
   }

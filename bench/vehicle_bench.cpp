@@ -123,6 +123,13 @@ void BM_VehicleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_VehicleStep);
 
+void BM_BareRaycastVehicleStep(benchmark::State& state) {
+  BareRig rig;
+  for (auto _ : state) rig.Step();
+  benchmark::DoNotOptimize(rig.chassis->getLinearVelocity());
+}
+BENCHMARK(BM_BareRaycastVehicleStep);
+
 // Where both rigs are after a drive, so that one can see they do the same work.
 void BM_VehicleRigsAgree(benchmark::State& state) {
   EngineRig engineRig;
@@ -137,13 +144,6 @@ void BM_VehicleRigsAgree(benchmark::State& state) {
   state.counters["bare_y"] = bareRig.chassis->getWorldTransform().getOrigin().y();
 }
 BENCHMARK(BM_VehicleRigsAgree)->Iterations(2000);
-
-void BM_BareRaycastVehicleStep(benchmark::State& state) {
-  BareRig rig;
-  for (auto _ : state) rig.Step();
-  benchmark::DoNotOptimize(rig.chassis->getLinearVelocity());
-}
-BENCHMARK(BM_BareRaycastVehicleStep);
 
 // Both side by side in one run, interleaved in blocks so that the machine's load falls on both
 // alike; the counter is the engine step's time over the bare step's (goal: at most 1.2).

@@ -45,7 +45,7 @@ for t in "${chosen[@]}"; do
 done
 seconds="$2"
 
-scripts/install-deps.sh
+scripts/install-deps.sh --fuzz
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${BUSGAME_BUILD_JOBS:-6}" >/dev/null
 
@@ -73,7 +73,11 @@ for t in "${chosen[@]}"; do
     { echo "low"; cat assets/config/devices.json; } > "$corpus/seed-profiles"
   fi
   dict=()
-  [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+  if [ -f "fuzz/$t.dict" ]; then
+    dict=(-dict="fuzz/$t.dict")
+  elif [[ " ad_units asset_catalog build_list remote_values scene_file " == *" $t "* ]]; then
+    dict=(-dict=fuzz/json.dict)
+  fi
   echo "== fuzzing $t for ${seconds}s: $(describe "$t")"
   before=$(ls "$findings" | wc -l)
   set +e

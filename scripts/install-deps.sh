@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project builds with, when any is missing; with --bench, also
-# what scripts/run-bench.sh needs to print its table.
+# what scripts/run-bench.sh needs to print its table; with --fuzz, the fuzzing toolchain.
 set -euo pipefail
 
 packages=(
@@ -11,6 +11,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(python3 time); fi
+# The fuzz targets build with clang and link libFuzzer (scripts/fuzz.sh).
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libfuzzer-14-dev libclang-rt-14-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do

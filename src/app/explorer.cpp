@@ -3,6 +3,7 @@
 // actions, checks the rules after every frame and reports over a pipe, one line each:
 //   A <index> <command>   an action it played (or, when replaying, could not play: S <index>)
 //   C <cash>              the balance it last saw, for the next process to start from
+//   N online|offline      the device's network changed (it stays so for the next process)
 //   K <index> <seconds>   it is about to be killed after that action (game seconds played)
 //   Q <index> <seconds>   the app quit after that action; the next process launches it again
 //   F <rule>\t<message>   a rule broke; the process ends
@@ -16,12 +17,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <random>
 #include <regex>
 #include <sstream>
 
 #include "engine/check.h"
+#include "explorer_rules.h"
 #include "progress/progress.h"
 #include "scenario_runner.h"
 #include "scenario_session.h"
@@ -41,29 +44,6 @@ struct Broken {
   std::string message;
   size_t afterAction = 0;  // the number of actions played when it broke
 };
-
-// Error lines the game writes on purpose in ordinary play, with what must be true for one to be
-// expected: the documented late app-open show, and a load failing while the device is offline.
-struct ExpectedError {
-  std::regex line;
-  bool onlyNearOffline;  // expected only while offline, or within a few seconds of it
-};
-
-const std::vector<ExpectedError>& ExpectedErrors() {
-  static const std::vector<ExpectedError> expected{
-      {std::regex("App open ad is not ready yet\\."), false},
-      {std::regex(".*failed to load an ad with error : .*Network error.*"), true},
-  };
-  return expected;
-}
-
-// How long after the network comes back a load sent while offline may still report its failure.
-constexpr double kOfflineEcho = 5.0;
-// How long a finished rewarded video's payout may take to arrive (the dispatcher runs it at the
-// next frame; a few frames of slack).
-constexpr double kRewardDelay = 0.5;
-// One frame or so: a moment seen from the frame loop.
-constexpr double kFrameTime = 0.05;
 
 // Waits a player makes between actions, in seconds; a full-screen ad is left to play longer.
 constexpr double kShortWaits[] = {0.05, 0.2, 0.5, 1, 3};
@@ -115,18 +95,18 @@ class GameProcess {
  public:
   GameProcess(const ProcessPlan& plan, SessionConfig& config, int fd, bool verbose)
       : plan_(plan), config_(config), fd_(fd), session_(std::make_unique<Session>(script_, config, reporter_)),
-        random_(ChoiceSeed(plan.seed, plan.processNumber)) {
+        random_(ChoiceSeed(plan.seed, plan.processNumber)),
+        rules_(plan.cash, config.game.offline) {
     Log::SetConsole(verbose);
     verbose_ = verbose;
-    lastCash_ = plan.cash;
     offline_ = config.game.offline;
-    if (offline_) lastOffline_ = 0;
   }
 
   [[noreturn]] void Run() {
     if (plan_.launch) {
       Play(SIZE_MAX, "start");
       if (game() == nullptr) Break("start", "the game cannot start: " + reporter_.last);
+      rules_.SetRewardedDwell(game()->adNetwork().DwellOf(ads_sdk::FullScreenFormat::Rewarded));
     }
     if (plan_.replay != nullptr) {
       for (size_t i = plan_.from; i < plan_.replay->size(); ++i) {
@@ -196,8 +176,15 @@ class GameProcess {
       return "crash";
     }
     std::vector<std::string> buttons = TappableButtons();
-    if (roll < 62 && !buttons.empty())
-      return "tap " + buttons[std::uniform_int_distribution<size_t>(0, buttons.size() - 1)(random_)];
+    if (roll < 62 && !buttons.empty()) {
+      // Buttons tapped less often in this process are likelier: a player explores, and the
+      // screens deeper in the menus get their turn.
+      std::vector<double> weights;
+      for (const std::string& b : buttons) weights.push_back(1.0 / (1.0 + taps_[b]));
+      const std::string& chosen = buttons[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
+      ++taps_[chosen];
+      return "tap " + chosen;
+    }
     if (roll < 78) return Wait(kShortWaits);
     if (roll < 86) return offline_ ? "network online" : "network offline";
     if (roll < 93) return "app background";
@@ -245,7 +232,7 @@ class GameProcess {
       for (uint64_t i = 0; i < frames && game() != nullptr; ++i) {
         game()->Frame();
         played_ += config_.game.frameSeconds;
-        Check(index);
+        Check();
       }
       return;
     }
@@ -267,105 +254,41 @@ class GameProcess {
     StopKind stop = StopKind::End;
     session_->Perform(c, stop);
     if (reporter_.failed) return;
-    // The player's close reaches the ad on top, the newest to open.
-    if (action == "ad close" && !open_.empty()) open_.back().closedByPlayer = true;
+    if (action == "ad close") rules_.PlayerClosedAd();
     if (action == "app background") background_ = true;
     if (action == "app foreground") background_ = false;
     if (c.name == "network") {
       offline_ = action == "network offline";
-      lastOffline_ = game() ? game()->world().unscaledTime() : 0;
+      rules_.NetworkChanged(offline_, game() ? game()->world().unscaledTime() : 0);
+      Send(std::string("N ") + (offline_ ? "offline" : "online") + "\n");
     }
-    if (game() != nullptr) Check(index);
+    if (game() != nullptr) Check();
   }
 
   void Report() {
-    if (lastCash_) Send("C " + std::to_string(*lastCash_) + "\n");
+    if (rules_.cash()) Send("C " + std::to_string(*rules_.cash()) + "\n");
   }
 
   // --- the rules, after every frame and every action
 
-  void Check(size_t index) {
+  void Check() {
     engine::World& world = game()->world();
     double now = world.unscaledTime();
-    if (offline_) lastOffline_ = now;
-
-    for (const engine::LogLine& line : Log::Since(logMark_)) {
-      NoteAdLine(line.text, now);
-      if (line.channel == LogChannel::Info) {
-        if (line.text == "Reward Gave") ++rewardsPaid_;
-        continue;
-      }
-      bool expected = false;
-      for (const ExpectedError& e : ExpectedErrors())
-        if (std::regex_match(line.text, e.line) && (!e.onlyNearOffline || now - lastOffline_ <= kOfflineEcho))
-          expected = true;
-      if (!expected) Break("error", "an error line nothing caused on purpose: \"" + line.text + "\"");
-    }
+    for (const engine::LogLine& line : Log::Since(logMark_)) rules_.Line(line, now);
     logMark_ = Log::NextSeq();
-
     prefs::PrefStore& store = game()->store();
-    int cash = store.GetInt(progress::kCash);
-    int owned = 0;
-    for (int bus = 0; bus < progress::kBusCount; ++bus) owned += store.GetInt(progress::UnlockBusKey(bus)) == 1 ? 1 : 0;
-    if (cash < 0) Break("cash", "\"cash\" is " + std::to_string(cash));
-    if (lastCash_ && cash < *lastCash_ && !(lastOwned_ && owned > *lastOwned_))
-      Break("cash", "\"cash\" fell from " + std::to_string(*lastCash_) + " to " + std::to_string(cash) +
-                        " with no bus bought");
-    if (lastCash_ != cash) {
-      lastCash_ = cash;
-      Report();
-    }
-    lastOwned_ = owned;
-    for (std::string_view key : {progress::kUnlockLevel, progress::kUnlockLevel1}) {
-      int counter = store.GetInt(key);
-      if (counter < 0 || counter > progress::kLastLevel)
-        Break("counter", "\"" + std::string(key) + "\" is " + std::to_string(counter) + ", outside 0 to 9");
-    }
-
-    CheckRewards(now);
-
-    if (world.timeScale() != 1.0f && !PauseShowing(world))
-      Break("timescale", "the time scale is " + std::to_string(world.timeScale()) + " with no pause panel showing");
-    (void)index;
-  }
-
-  // One full-screen ad at a time, and each rewarded video that plays to its end pays once, as the
-  // ad manager's lines tell: an ad opens, then closes, either because the player closed it or
-  // because it played to its end.
-  void NoteAdLine(const std::string& text, double now) {
-    static const std::regex opened("(Interstitial|Rewarded|App open) ad full screen content opened\\.");
-    static const std::regex closed("(Interstitial|Rewarded|App open) ad full screen content closed\\.");
-    static const std::regex failed("(Interstitial|Rewarded|App open) ad failed to open full screen content.*");
-    std::smatch m;
-    if (std::regex_match(text, m, opened)) {
-      if (!open_.empty())
-        Break("stacked", "the " + m[1].str() + " ad opened while the " + open_.front().kind + " ad was on screen");
-      open_.push_back({m[1].str(), now, false});
-    } else if (std::regex_match(text, m, closed) || std::regex_match(text, m, failed)) {
-      bool closing = text.find(" closed.") != std::string::npos;
-      for (auto it = open_.begin(); it != open_.end(); ++it) {
-        if (it->kind != m[1].str()) continue;
-        if (closing && it->kind == "Rewarded") {
-          // A close the player asked for just as the video ended may come after its end.
-          double end = it->shownAt + game()->adNetwork().DwellOf(ads_sdk::FullScreenFormat::Rewarded);
-          if (!it->closedByPlayer) rewardsDue_.push_back(now);
-          else if (now >= end - kFrameTime) ++rewardsMaybeDue_;
-        }
-        open_.erase(it);
-        break;
-      }
-    }
-  }
-
-  void CheckRewards(double now) {
-    long due = static_cast<long>(rewardsDue_.size());
-    long surelyPaid = std::count_if(rewardsDue_.begin(), rewardsDue_.end(), [&](double at) { return now - at > kRewardDelay; });
-    if (rewardsPaid_ > due + rewardsMaybeDue_)
-      Break("reward", std::to_string(rewardsPaid_) + " rewards paid for " + std::to_string(due) +
-                          " rewarded videos played to the end");
-    if (rewardsPaid_ < surelyPaid)
-      Break("reward", "a rewarded video played to its end and paid nothing (" + std::to_string(rewardsPaid_) + " paid for " +
-                          std::to_string(surelyPaid) + ")");
+    GameView view;
+    view.now = now;
+    view.cash = store.GetInt(progress::kCash);
+    for (int bus = 0; bus < progress::kBusCount; ++bus) view.busesOwned += store.GetInt(progress::UnlockBusKey(bus)) == 1;
+    view.unlockLevel = store.GetInt(progress::kUnlockLevel);
+    view.unlockLevel1 = store.GetInt(progress::kUnlockLevel1);
+    view.timeScale = world.timeScale();
+    view.pauseShowing = view.timeScale != 1.0f && PauseShowing(world);
+    std::optional<int> before = rules_.cash();
+    rules_.State(view);
+    if (rules_.broken()) Break(rules_.broken()->rule, rules_.broken()->message);
+    if (rules_.cash() != before) Report();
   }
 
   // A pause panel shows: the object of a configured field named "PausePanel" is active.
@@ -393,18 +316,8 @@ class GameProcess {
   uint64_t logMark_ = 0;
   bool background_ = false;
   bool offline_ = false;
-  double lastOffline_ = -1e9;
-  std::optional<int> lastCash_;
-  std::optional<int> lastOwned_;
-  struct OpenAd {
-    std::string kind;     // Interstitial, Rewarded, App open
-    double shownAt;
-    bool closedByPlayer;  // the player closed it before it had played to its end
-  };
-  std::vector<OpenAd> open_;         // full-screen ads on screen, oldest first
-  std::vector<double> rewardsDue_;   // when each rewarded video that played to its end closed
-  long rewardsMaybeDue_ = 0;        // closed by the player at the moment it ended
-  long rewardsPaid_ = 0;
+  std::map<std::string, int> taps_;  // how often each button was chosen
+  ExplorerRules rules_;
 };
 
 std::filesystem::path FreshDataDir() {
@@ -465,6 +378,8 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
         last = std::stoul(rest.substr(0, space)) + 1;
       } else if (line[0] == 'S') {
         last = std::stoul(rest) + 1;
+      } else if (line[0] == 'N') {
+        config.game.offline = rest == "offline";
       } else if (line[0] == 'C') {
         plan.cash = std::stoi(rest);
       } else if (line[0] == 'K' || line[0] == 'Q') {

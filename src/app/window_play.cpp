@@ -148,20 +148,23 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
     return 1;
   }
   FrameStats stats;
-  Clock::time_point lastShown{};
+  Clock::time_point lastShown{}, lastEnd{};
   Clock::duration lastDrawing{};
   // Scenario frames run as fast as they can. The window shows at most 60 of them a second, and
-  // drawing takes at most a fifth of the time, however slow the renderer.
+  // drawing takes at most a fifth of the time, however slow the renderer; with --stats every
+  // frame is drawn and timed (its logic is the time since the last frame was shown).
   config.game.afterFrame = [&](Game& game) {
     win.ReadInput(game.world(), &game.adNetwork(), false);
     Clock::time_point now = Clock::now();
-    if (now - lastShown < std::max<Clock::duration>(std::chrono::milliseconds(16), lastDrawing * 4)) return;
+    if (!options.stats && now - lastShown < std::max<Clock::duration>(std::chrono::milliseconds(16), lastDrawing * 4)) return;
     win.Draw(game.world(), &game.adNetwork());
     win.WaitForDrawing();
     lastShown = Clock::now();
     lastDrawing = lastShown - now;
-    if (options.stats) stats.Add(game.world().activeScene().name, 0, Ms(lastDrawing));
+    if (options.stats && lastEnd != Clock::time_point{})
+      stats.Add(game.world().activeScene().name, Ms(now - lastEnd), Ms(lastDrawing));
     win.Present();
+    lastEnd = Clock::now();
   };
   if (!options.screenshotDir.empty()) {
     config.game.screenshot = [&](Game& game, const std::string& name) {

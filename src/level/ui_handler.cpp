@@ -166,8 +166,8 @@ void UI_Handler::NextLevel() {
   int target;
   if (index > progress::kLastLevel - 1) {
     target = kMenuScene;
-  } else if (progress::Read(progress::kUnlockLevel) < 6 || mode != progress::kParkingMode ||
-             progress::Read(progress::kUnlockLevel1) > 0) {
+  } else if (progress::ReadCounter(progress::kParkingMode) < 6 || mode != progress::kParkingMode ||
+             progress::ReadCounter(progress::kStuntMode) > 0) {
     ++index;
     target = world().activeScene().buildIndex;
   } else {

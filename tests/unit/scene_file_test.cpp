@@ -509,6 +509,7 @@ TEST(DocumentTextTest, ScenesAndTemplatesLoadFromText) {
       {R"({"objects": [{"name": "a"}]} trailing)", "typed.json: not valid JSON: "},
       {"[" + NestedObjects(300) + "]", "typed.json: object \"a/a/a"},
       {R"({"name": "x", "objects": [{"name": "x", "layer": 1e308}]})", "field \"layer\""},
+      {R"({"objects": [], "extra": {}})", "typed.json: unknown "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text.substr(0, 40));

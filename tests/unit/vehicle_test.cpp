@@ -380,4 +380,158 @@ TEST_F(VehicleTest, AnOutOfRangeOwnPresetIsClampedWithAnErrorLine) {
   EXPECT_THAT(lines.front().text, ::testing::HasSubstr("preset 99 does not exist"));
 }
 
+// At 60 frames a second, frames run no physics step, one or two; the chase camera follows the
+// bus's pose between steps, so it moves the same distance every frame.
+TEST_F(VehicleTest, ChaseCameraMovesEvenlyBetweenPhysicsSteps) {
+  CameraRig rig;
+  rig.bus->StartEngine();
+  rig.bus->topSpeed = 30;
+  rig.bus->fuelInput = 1;
+  rig.RunFor(8);  // at its top speed, in a straight line
+  float least = 1e9f, most = 0, leastBus = 1e9f, mostBus = 0;
+  float last = rig.camera->transform().position().z, lastBus = rig.bus->InterpolatedPosition().z;
+  for (int i = 0; i < 60; ++i) {
+    rig.RunFor(1.0 / 60);
+    float z = rig.camera->transform().position().z, zBus = rig.bus->InterpolatedPosition().z;
+    least = std::min(least, z - last);
+    most = std::max(most, z - last);
+    leastBus = std::min(leastBus, zBus - lastBus);
+    mostBus = std::max(mostBus, zBus - lastBus);
+    last = z;
+    lastBus = zBus;
+  }
+  // 30 km/h is 0.139 units a frame.
+  EXPECT_NEAR(leastBus, 0.139f, 0.003f);
+  EXPECT_NEAR(mostBus, 0.139f, 0.003f);
+  EXPECT_NEAR(least, 0.139f, 0.003f);
+  EXPECT_NEAR(most, 0.139f, 0.003f);
+}
+
+// A locked axis turns with the bus, a free one stays level: on the ramp, the chase camera
+// stays in line behind the climbing bus (lower above it) only with X locked.
+TEST_F(VehicleTest, ChaseViewRotationLocks) {
+  for (bool lockX : {false, true}) {
+    CameraRig rig;
+    GameObject* ramp = rig.world.CreateObject("Ramp");
+    ramp->transform().SetPosition({0, 2, 131.34f});
+    GameObject* surface = rig.world.CreateObject("RampSurface", ramp);
+    surface->transform().SetLocalEulerAngles({-10, 0, 0});
+    auto* box = surface->AddComponent<physics::BoxCollider>();
+    box->center = {0, -0.5f, 0};
+    box->size = {8, 1, 23.035f};
+    rig.camera->lockX = lockX;
+    rig.bus->StartEngine();
+    rig.bus->topSpeed = 30;
+    rig.bus->fuelInput = 1;
+    while (rig.bus->transform().position().z < 132) rig.RunFor(1.0 / 60);
+    rig.RunFor(1);  // the camera settles behind the climbing bus
+    float busPitch = rig.bus->transform().eulerAngles().x;
+    float above = rig.camera->transform().position().y - rig.bus->transform().position().y;
+    Vec3 camRight = rig.camera->transform().rotation().Rotate({1, 0, 0});
+    EXPECT_NEAR(busPitch, 350.0f, 2.0f);  // nose up 10 degrees
+    EXPECT_NEAR(camRight.y, 0, 0.02f);     // Z is free: no roll either way
+    // 5 up and 14 back, pitched 10 degrees: 2.5 above the bus.
+    if (lockX) EXPECT_NEAR(above, 2.5f, 0.5f);
+    else EXPECT_NEAR(above, rig.camera->height, 0.5f);
+  }
+}
+
+// Brakes and the handbrake hold a standing bus on a slope (the raycast vehicle alone slides).
+TEST_F(VehicleTest, BrakesHoldTheBusOnASlope) {
+  for (bool useHandbrake : {false, true}) {
+    Slab slab;
+    GameObject* hill = slab.world.CreateObject("Hill");
+    hill->transform().SetPosition({0, -0.5f, 0});
+    hill->transform().SetEulerAngles({-8, 30, 0});
+    hill->AddComponent<physics::BoxCollider>()->size = {60, 1, 60};
+    vehicle::Vehicle* v = slab.Bus({0, 1.5f, 0}, 30);
+    if (useHandbrake) v->handbrake = true;
+    else v->brakeInput = 1;
+    slab.RunFor(3);
+    Vec3 before = v->transform().position();
+    slab.RunFor(5);
+    EXPECT_LT(Distance(v->transform().position(), before), 0.01f) << (useHandbrake ? "handbrake" : "brake");
+  }
+}
+
+// From 10 to 15 t the springs carry the bus well inside their travel, standing and driving:
+// the maximum suspension force follows the mass.
+TEST_F(VehicleTest, LoadedBusesNeverBottomOut) {
+  for (float mass : {10000.0f, 12000.0f, 15000.0f}) {
+    Slab slab;
+    vehicle::Vehicle* v = slab.Bus();
+    v->GetComponent<physics::Rigidbody>()->mass = mass;
+    slab.RunFor(2);
+    const vehicle::VehicleTune& tune = v->tune();
+    float shortest = tune.suspensionRestLength - tune.suspensionTravel;
+    std::vector<vehicle::VehicleWheel*> wheels;
+    v->gameObject().GetComponentsInChildren(wheels);
+    ASSERT_EQ(wheels.size(), 4u);
+    v->StartEngine();
+    v->fuelInput = 1;
+    v->steerInput = 0.5f;
+    float least = 1e9f;
+    for (int i = 0; i < 600; ++i) {
+      slab.RunFor(1.0 / 60);
+      for (auto* w : wheels) least = std::min(least, w->suspensionLength());
+    }
+    EXPECT_GT(least, shortest + 0.1f) << mass << " kg";
+    EXPECT_EQ(v->groundedWheels(), 4) << mass << " kg";
+  }
+}
+
+// A preset sets a vehicle's top speed and torque; what a caller sets afterwards stays until
+// the next preset, whatever else of the settings changes.
+TEST_F(VehicleTest, CallersTopSpeedAndTorqueOutliveOtherSettingChanges) {
+  vehicle::Vehicle* v = Bus();
+  vehicle::VehicleSettings::SelectPreset(4);
+  EXPECT_EQ(v->topSpeed, vehicle::VehicleSettings::Preset(4).topSpeed);
+  v->topSpeed = 200;
+  v->maxEngineTorque = 5000;
+  vehicle::VehicleSettings::SetAutomaticGear(false);
+  vehicle::VehicleSettings::SetControlType(vehicle::VehicleControlType::Buttons);
+  RunFor(0.5);
+  EXPECT_EQ(v->topSpeed, 200);
+  EXPECT_EQ(v->maxEngineTorque, 5000);
+  vehicle::VehicleSettings::SelectPreset(5);
+  EXPECT_EQ(v->topSpeed, vehicle::VehicleSettings::Preset(5).topSpeed);
+}
+
+// Arrived, the autopilot holds the bus without letting an automatic gearbox reverse it.
+TEST_F(VehicleTest, AutopilotHoldsTheBusWhereItArrived) {
+  vehicle::Vehicle* v = Bus();
+  RunFor(0.5);
+  v->StartEngine();
+  auto pilot = std::make_shared<vehicle::Autopilot>(std::vector<Vec3>{{0, 0, 25}});
+  v->SetDriver(pilot);
+  RunFor(20);
+  ASSERT_TRUE(pilot->arrived());
+  Vec3 there = v->transform().position();
+  RunFor(5);
+  EXPECT_LT(Distance(v->transform().position(), there), 0.05f);
+  EXPECT_GE(v->gear, 1);
+}
+
+// Bullet's raycast vehicle can start with a forward impulse far too large, depending on where
+// exactly it stands; with each wheel's drive capped at its grip, a start from anywhere on the
+// ground gives the same speed.
+TEST_F(VehicleTest, AStartIsTheSameWherever) {
+  const Vec3 starts[] = {{0, 0, 0}, {0.37f, 0, -1.3f}, {123.456f, 0, 77.7f}, {-200, 0, 250}, {3e-4f, 0, -3e-4f}};
+  std::vector<float> speeds;
+  for (const Vec3& at : starts) {
+    Slab slab;
+    vehicle::Vehicle* v = slab.Bus(at);
+    slab.RunFor(1);
+    v->StartEngine();
+    v->fuelInput = 1;
+    slab.RunFor(1.0 / 60);
+    float first = v->speed;
+    slab.RunFor(1);
+    speeds.push_back(v->speed);
+    EXPECT_LT(first, 1.0f) << at.x << " " << at.z;  // one frame of full throttle: under 1 km/h
+  }
+  for (float s : speeds) EXPECT_NEAR(s, speeds.front(), 0.05f);
+  EXPECT_GT(speeds.front(), 5.0f);
+}
+
 }  // namespace

@@ -248,6 +248,13 @@ GameObject* World::InstantiateFromText(std::string_view text, const std::string&
 
 GameObject* World::InstantiateDocument(const Json& doc, const std::string& file, const std::string& name,
                                        GameObject* parent) {
+  if (doc.is_object())
+    for (const auto& item : doc.items())
+      if (item.key() != "objects") {
+        Log::Error("Template \"" + name + "\" cannot be loaded: " + file + ": unknown template key \"" + item.key() +
+                   "\" (a template has only \"objects\")");
+        return nullptr;
+      }
   try {
     std::vector<GameObject*> roots = lifecycle_->Spawn(doc, file, parent);
     return roots.empty() ? nullptr : roots.front();

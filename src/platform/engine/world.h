@@ -110,6 +110,9 @@ class World {
   // --- time
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
+  // Scaled game time that the fixed steps have not simulated yet (less than one step): how far
+  // a follower of a physics body blends from its pose before the last step to its pose after.
+  double fixedStepRemainder() const { return fixedAccumulator_; }
   float deltaTime() const { return inFixedStep_ ? kFixedDeltaTime * (timeScale_ > 0 ? 1.0f : 0.0f) : delta_; }
   float unscaledDeltaTime() const { return unscaledDelta_; }
   float timeScale() const { return timeScale_; }

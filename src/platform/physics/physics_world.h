@@ -20,9 +20,10 @@ class PhysicsWorld : public engine::PhysicsHook {
   static constexpr float kGravity = -9.81f;
   // Bullet's preallocated pools: contact manifolds (one per pair of shapes whose bounds
   // overlap) and collision algorithms (one per such pair, plus one per child shape of a body's
-  // compound). Sized for a level's few hundred colliders; more pairs than that live on the heap.
-  static constexpr int kPooledManifolds = 256;
-  static constexpr int kPooledAlgorithms = 512;
+  // compound). Sized for a level's few hundred colliders, of which a few dozen pairs touch (51
+  // in the physics benchmark's level-sized scene); more pairs than that live on the heap.
+  static constexpr int kPooledManifolds = 128;
+  static constexpr int kPooledAlgorithms = 256;
 
   PhysicsWorld();
   ~PhysicsWorld() override;

@@ -60,10 +60,12 @@ void Autopilot::Drive(Vehicle& v) {
     else ++next_;
   }
   if (arrived_) {
+    // Held on the handbrake: an automatic's brake pedal would put it into reverse.
     v.fuelInput = 0;
     v.steerInput = 0;
-    v.brakeInput = 1;
-    if (v.gear == Vehicle::kReverse && automatic) v.gear = 1;  // an automatic's brake would drive it backwards
+    v.brakeInput = 0;
+    v.handbrake = true;
+    if (v.gear == Vehicle::kReverse && automatic) v.gear = 1;
     return;
   }
   const engine::Vec3& target = route_[next_];

@@ -72,9 +72,7 @@ void Vehicle::Awake() {
 
 void Vehicle::OnEnable() {
   if (gameObject().CompareTag("Player")) ActiveHandle() = Self<Vehicle>();
-  previousPosition_ = currentPosition_ = transform().position();
-  previousRotation_ = currentRotation_ = transform().rotation();
-  simulatedTime_ = -1;
+  stepped_ = false;
   UpdateLights();
 }
 
@@ -85,10 +83,7 @@ void Vehicle::OnDisable() {
 
 void Vehicle::OnDestroy() { bullet_.reset(); }
 
-void Vehicle::RefreshTune() {
-  ApplyTune(VehicleSettings::TuneFor(tunePreset));
-  tuneVersion_ = VehicleSettings::version();
-}
+void Vehicle::RefreshTune() { ApplyTune(VehicleSettings::TuneFor(tunePreset)); }
 
 void Vehicle::ApplyTune(const VehicleTune& tune) {
   tune_ = tune;
@@ -123,8 +118,7 @@ void Vehicle::ResetMotion() {
   steerAngle_ = 0;
   resting_ = false;
   restSteps_ = 0;
-  previousPosition_ = currentPosition_ = transform().position();
-  previousRotation_ = currentRotation_ = transform().rotation();
+  stepped_ = false;
 }
 
 int Vehicle::groundedWheels() const {
@@ -150,16 +144,20 @@ float Vehicle::turningRadius() const {
 
 engine::Vec3 Vehicle::Forward() const { return transform().rotation().Rotate({0, 0, 1}); }
 
+// Between the poses before and after the last step, by the part of a step that the frame has
+// gone past it: a follower then moves evenly whether a frame ran no step, one or two.
+float Vehicle::Blend() const {
+  return std::clamp(static_cast<float>(world().fixedStepRemainder() / engine::World::kFixedDeltaTime), 0.0f, 1.0f);
+}
+
 engine::Vec3 Vehicle::InterpolatedPosition() const {
-  if (simulatedTime_ < 0) return transform().position();
-  float alpha = static_cast<float>((world().time() - simulatedTime_) / engine::World::kFixedDeltaTime);
-  return Lerp(previousPosition_, transform().position(), std::clamp(alpha, 0.0f, 1.0f));
+  if (!stepped_) return transform().position();
+  return Lerp(previousPosition_, transform().position(), Blend());
 }
 
 engine::Quat Vehicle::InterpolatedRotation() const {
-  if (simulatedTime_ < 0) return transform().rotation();
-  float alpha = static_cast<float>((world().time() - simulatedTime_) / engine::World::kFixedDeltaTime);
-  return Nlerp(previousRotation_, transform().rotation(), std::clamp(alpha, 0.0f, 1.0f));
+  if (!stepped_) return transform().rotation();
+  return Nlerp(previousRotation_, transform().rotation(), Blend());
 }
 
 void Vehicle::FixedUpdate() { Step(engine::World::kFixedDeltaTime); }
@@ -171,13 +169,11 @@ void Vehicle::Step(float dt) {
     return;
   }
   if (driver_) driver_->Drive(*this);
-  if (tuneVersion_ != VehicleSettings::version() && VehicleSettings::presetOverride) RefreshTune();
 
-  // Interpolation: the pose before this step, and the game time the step brings the body to.
+  // For followers: the pose before this step.
   previousPosition_ = transform().position();
   previousRotation_ = transform().rotation();
-  simulatedTime_ = simulatedTime_ < 0 ? world().time() : simulatedTime_ + dt;
-  if (std::fabs(simulatedTime_ - world().time()) > 2 * dt) simulatedTime_ = world().time();
+  stepped_ = true;
 
   if (!bullet_) {
     std::vector<VehicleWheel*> wheels;

@@ -143,14 +143,14 @@ class Vehicle : public engine::Component {
   std::unique_ptr<BulletVehicle> bullet_;
   std::vector<engine::Handle<VehicleWheel>> wheels_;  // in the Bullet side's wheel order
   std::shared_ptr<VehicleDriver> driver_;
-  uint64_t tuneVersion_ = 0;  // the package settings' version this tune was taken from
   float steerAngle_ = 0;      // degrees of the road wheels, smoothed towards the input
   bool resting_ = false;
   int restSteps_ = 0;
   int reverseRequestSteps_ = 0;
-  engine::Vec3 previousPosition_, currentPosition_;
-  engine::Quat previousRotation_, currentRotation_;
-  double simulatedTime_ = -1;  // game time the last step reached
+  engine::Vec3 previousPosition_;  // before the last step
+  engine::Quat previousRotation_;
+  bool stepped_ = false;           // a step has run since it was enabled or stopped by hand
+  float Blend() const;
 };
 
 }  // namespace vehicle

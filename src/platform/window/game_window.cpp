@@ -150,6 +150,13 @@ int GameWindow::pixelHeight() const {
   return h;
 }
 
+bool GameWindow::ScreenRectOf(const engine::GameObject& object, float& x0, float& y0, float& x1, float& y1) const {
+  UiRect r;
+  if (!s_->canvas.RectOf(object, r)) return false;
+  x0 = r.x0, y0 = r.y0, x1 = r.x1, y1 = r.y1;
+  return true;
+}
+
 bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play) {
   engine::Input& input = world.input();
   float dx = 0, dy = 0, wheel = 0;

@@ -58,6 +58,9 @@ class GameWindow {
 
   int pixelWidth() const;
   int pixelHeight() const;
+  // Where an object of the canvases was drawn by the last Draw, in window points (y down);
+  // false when it was not drawn.
+  bool ScreenRectOf(const engine::GameObject& object, float& x0, float& y0, float& x1, float& y1) const;
 
  private:
   struct State;

@@ -11,18 +11,31 @@ namespace {
 
 constexpr int kMaxLamps = 8;
 
+// The sun and the ambient colour light each vertex (exact for flat faces, which every shape but
+// the round ones has) and the fog is reckoned per vertex too; only the lamps, when there are
+// any, are worked out per pixel. Software renderers spend their time per pixel.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormal;
+uniform vec3 uAmbient;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uCamera;
+uniform float uFogStart;
+uniform float uFogEnd;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vLight;
+out float vFog;
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormal * aNormal;
+  vNormal = normalize(uNormal * aNormal);
+  vLight = uAmbient + uSunColor * max(dot(vNormal, -uSunDir), 0.0);
+  vFog = clamp((length(w.xyz - uCamera) - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 0.75);
   gl_Position = uViewProj * w;
 }
 )";
@@ -31,19 +44,15 @@ void main() {
 const char* kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vLight;
+in float vFog;
 out vec4 oColor;
 uniform vec4 uColor;
-uniform vec3 uAmbient;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
 uniform int uLampCount;
 uniform vec4 uLampPos[8];
 uniform vec4 uLampColor[8];
 uniform vec3 uLampDir[8];
-uniform vec3 uCamera;
 uniform vec3 uFogColor;
-uniform float uFogStart;
-uniform float uFogEnd;
 uniform int uMode;
 uniform float uTime;
 void main() {
@@ -52,56 +61,62 @@ void main() {
     oColor = vec4(min(uColor.rgb * 1.3 + 0.1, vec3(1.0)), clamp(uColor.a, 0.25, 0.6) * pulse);
     return;
   }
-  vec3 n = normalize(vNormal);
-  vec3 light = uAmbient + uSunColor * max(dot(n, -uSunDir), 0.0);
-  for (int i = 0; i < uLampCount; ++i) {
-    vec3 d = uLampPos[i].xyz - vWorld;
-    float dist = max(length(d), 0.001);
-    vec3 l = d / dist;
-    float fall = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
-    fall *= fall;
-    if (uLampColor[i].w > -1.5) fall *= smoothstep(uLampColor[i].w, uLampColor[i].w + 0.08, dot(-l, uLampDir[i]));
-    light += uLampColor[i].rgb * fall * max(dot(n, l), 0.0);
+  vec3 light = vLight;
+  if (uLampCount > 0) {
+    vec3 n = normalize(vNormal);
+    for (int i = 0; i < uLampCount; ++i) {
+      vec3 d = uLampPos[i].xyz - vWorld;
+      float dist = max(length(d), 0.001);
+      vec3 l = d / dist;
+      float fall = clamp(1.0 - dist / uLampPos[i].w, 0.0, 1.0);
+      fall *= fall;
+      if (uLampColor[i].w > -1.5) fall *= smoothstep(uLampColor[i].w, uLampColor[i].w + 0.08, dot(-l, uLampDir[i]));
+      light += uLampColor[i].rgb * fall * max(dot(n, l), 0.0);
+    }
   }
   vec3 c = uColor.rgb * light;
-  if (uMode == 2 && n.y > 0.9) {
+  if (uMode == 2 && vNormal.y > 0.9) {
     vec2 g = abs(fract(vWorld.xz * 0.25) - 0.5);
     c *= 1.0 - 0.12 * step(0.48, max(g.x, g.y));
   }
-  float fog = clamp((length(vWorld - uCamera) - uFogStart) / max(uFogEnd - uFogStart, 1.0), 0.0, 0.75);
-  oColor = vec4(mix(c, uFogColor, fog), uColor.a);
+  oColor = vec4(mix(c, uFogColor, vFog), uColor.a);
 }
 )";
 
+// The sky as a band of horizontal strips across the screen, coloured per vertex on the CPU:
+// no per-pixel work beyond the interpolation, which software renderers do cheaply.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec3 aColor;
+out vec3 vColor;
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
-  gl_Position = vec4(p, 0.999, 1.0);
+  vColor = aColor;
+  gl_Position = vec4(aPos, 0.999, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
+in vec3 vColor;
 out vec4 oColor;
-uniform mat4 uInverseViewProj;
-uniform vec3 uZenith;
-uniform vec3 uHorizon;
-uniform vec3 uGround;
-void main() {
-  vec4 a = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-  vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(1.0, -dir.y * 4.0));
-  oColor = vec4(c, 1.0);
-}
+void main() { oColor = vec4(vColor, 1.0); }
 )";
+
+constexpr int kSkyRows = 24;
 
 engine::Vec3 Forward(const Mat4& m) {
   engine::Vec3 f{m.m[8], m.m[9], m.m[10]};
   float l = f.Length();
   return l > 0 ? f * (1.0f / l) : engine::Vec3{0, 0, 1};
+}
+
+engine::Vec3 Unproject(const Mat4& inverse, float x, float y, float z) {
+  const float* m = inverse.m;
+  float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+  return inverse.TransformPoint({x, y, z}) * (1.0f / (std::fabs(w) > 1e-9f ? w : 1e-9f));
+}
+
+engine::Color MixColor(engine::Color a, engine::Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
 }
 
 engine::Color Lighter(engine::Color c, float toWhite) {
@@ -113,6 +128,7 @@ engine::Color Lighter(engine::Color c, float toWhite) {
 SceneView::~SceneView() {
   if (vbo_ != 0) glDeleteBuffers(1, &vbo_);
   if (vao_ != 0) glDeleteVertexArrays(1, &vao_);
+  if (skyVbo_ != 0) glDeleteBuffers(1, &skyVbo_);
   if (skyVao_ != 0) glDeleteVertexArrays(1, &skyVao_);
 }
 
@@ -136,6 +152,15 @@ std::string SceneView::Init() {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), reinterpret_cast<void*>(3 * sizeof(float)));
   glBindVertexArray(0);
   glGenVertexArrays(1, &skyVao_);
+  glBindVertexArray(skyVao_);
+  glGenBuffers(1, &skyVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>((kSkyRows + 1) * 2 * 5 * sizeof(float)), nullptr, GL_DYNAMIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+  glBindVertexArray(0);
   return "";
 }
 
@@ -226,17 +251,29 @@ void SceneView::Draw(engine::World& world, int width, int height) {
   Mat4 viewProj = Mat4::Perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearPlane, farPlane) * view;
   cameraPosition_ = scene.cameraWorld.TransformPoint({0, 0, 0});
 
-  // The sky first, behind everything.
+  // The sky first, behind everything: each row's colour from the height of the view ray
+  // through the middle of that row.
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  Mat4 inverse = viewProj.Inverse();
+  float band[(kSkyRows + 1) * 2 * 5];
+  for (int row = 0; row <= kSkyRows; ++row) {
+    float y = -1.0f + 2.0f * static_cast<float>(row) / kSkyRows;
+    engine::Vec3 a = Unproject(inverse, 0, y, -1), b = Unproject(inverse, 0, y, 1);
+    engine::Vec3 dir = b - a;
+    float up = dir.y / std::max(1e-6f, dir.Length());
+    engine::Color c = up >= 0 ? MixColor(horizon, sky, std::pow(up, 0.6f)) : MixColor(horizon, ground, std::min(1.0f, -up * 4));
+    for (int side = 0; side < 2; ++side) {
+      float* v = band + (row * 2 + side) * 5;
+      v[0] = side == 0 ? -1.0f : 1.0f, v[1] = y, v[2] = c.r, v[3] = c.g, v[4] = c.b;
+    }
+  }
   glUseProgram(sky_.id());
-  glUniformMatrix4fv(sky_.Uniform("uInverseViewProj"), 1, GL_FALSE, viewProj.Inverse().m);
-  glUniform3f(sky_.Uniform("uZenith"), sky.r, sky.g, sky.b);
-  glUniform3f(sky_.Uniform("uHorizon"), horizon.r, horizon.g, horizon.b);
-  glUniform3f(sky_.Uniform("uGround"), ground.r, ground.g, ground.b);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof band, band);
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, (kSkyRows + 1) * 2);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -273,6 +310,9 @@ void SceneView::Draw(engine::World& world, int width, int height) {
     glUniform3fv(lit_.Uniform("uLampDir"), lamps, dir);
   }
 
+  // Solid things nearest first, so that hidden surfaces fail the depth test before shading.
+  for (Item& item : scene.solid) item.depth = (item.model.TransformPoint({0, 0, 0}) - cameraPosition_).Length();
+  std::sort(scene.solid.begin(), scene.solid.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
   glDepthMask(GL_TRUE);
   DrawItems(scene.solid, false);
 

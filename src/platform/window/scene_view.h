@@ -54,7 +54,7 @@ class SceneView {
   void DrawItems(const std::vector<Item>& items, bool glowPass);
 
   GlProgram lit_, sky_;
-  GLuint vao_ = 0, vbo_ = 0, skyVao_ = 0;
+  GLuint vao_ = 0, vbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   struct Range {
     GLint first = 0;
     GLsizei count = 0;

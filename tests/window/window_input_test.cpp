@@ -1,0 +1,97 @@
+// The window with a display (run under a virtual one): clicks and holds of the mouse reach the
+// game's buttons and driving controls as a player's would.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "../unit/test_support.h"
+#include "app/game.h"
+#include "vehicle/vehicle.h"
+#include "window/window.h"
+
+namespace {
+
+class WindowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options_.dataDir = dir_.path();
+    options_.assetDir = app::DefaultAssetDir();
+    options_.device.Parse("memory=512");
+    window::WindowSettings settings;
+    settings.vsync = false;
+    settings.sound = false;
+    std::string error;
+    win_ = window::GameWindow::Open(settings, error);
+    ASSERT_NE(win_, nullptr) << error;
+  }
+
+  // One frame as the play loop runs it: input, the game, the picture.
+  void Frame(app::Game& game) {
+    win_->ReadInput(game.world(), &game.adNetwork(), true);
+    game.Frame();
+    win_->Draw(game.world(), &game.adNetwork());
+    win_->Present();
+  }
+
+  void Mouse(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<int>(x);
+    e.button.y = static_cast<int>(y);
+    SDL_PushEvent(&e);
+  }
+
+  bool Centre(engine::GameObject* o, float& x, float& y) {
+    float x0, y0, x1, y1;
+    if (o == nullptr || !win_->ScreenRectOf(*o, x0, y0, x1, y1)) return false;
+    x = (x0 + x1) / 2, y = (y0 + y1) / 2;
+    return true;
+  }
+
+  testing_support::TestDir dir_{"window-input"};
+  app::GameOptions options_;
+  std::unique_ptr<window::GameWindow> win_;
+};
+
+TEST_F(WindowInputTest, AClickOnAcceptGivesConsentAndAPressAndReleaseElsewhereDoesNothing) {
+  app::Game game(options_);
+  game.Boot();
+  for (int i = 0; i < 30; ++i) Frame(game);
+  engine::GameObject* accept = game.world().FindObject("Canvas/PrivcyImage/AcceptButton");
+  float x = 0, y = 0;
+  ASSERT_TRUE(Centre(accept, x, y));
+  // Pressed on the button but released off it: no click.
+  Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+  Frame(game);
+  Mouse(SDL_MOUSEBUTTONUP, 2, 2);
+  Frame(game);
+  EXPECT_EQ(game.store().GetInt("splash", 0), 0);
+  Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+  Mouse(SDL_MOUSEBUTTONUP, x, y);
+  Frame(game);
+  EXPECT_EQ(game.store().GetInt("splash", 0), 1);
+}
+
+TEST_F(WindowInputTest, HoldingThePedalDrivesUntilItIsLetGo) {
+  app::Game game(options_);
+  game.Boot();
+  game.world().LoadScene("proving_ground");
+  for (int i = 0; i < 10; ++i) Frame(game);
+  vehicle::Vehicle* bus = vehicle::ActivePlayerVehicle();
+  ASSERT_NE(bus, nullptr);
+  bus->StartEngine();
+  float x = 0, y = 0;
+  ASSERT_TRUE(Centre(game.world().FindObject("ThrottlePedal"), x, y));
+  Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+  for (int i = 0; i < 60; ++i) Frame(game);
+  EXPECT_FLOAT_EQ(bus->fuelInput, 1);
+  EXPECT_GT(bus->speed, 1);
+  Mouse(SDL_MOUSEBUTTONUP, x, y);
+  Frame(game);
+  Frame(game);
+  EXPECT_FLOAT_EQ(bus->fuelInput, 0);
+  EXPECT_FALSE(game.world().FindObject("ThrottlePedal")->GetComponent<vehicle::VehicleButton>()->pressed);
+}
+
+}  // namespace
