@@ -364,11 +364,27 @@ const ReferenceRow* Table::FindReference(const std::string& base, std::string& o
   return nullptr;
 }
 
+namespace {
+
+// The ranges of a row's numbers that are narrower than any number: "; SECONDS 0 to 1000000".
+std::string Ranges(const std::vector<OperandSpec>& operands) {
+  std::string out;
+  for (const OperandSpec& o : operands) {
+    bool numeric = o.kind == OperandSpec::Kind::Number || o.kind == OperandSpec::Kind::Integer;
+    if (!numeric || (o.min <= -kAnyNumber && o.max >= kAnyNumber)) continue;
+    std::string range = o.max >= kAnyNumber ? Bound(o.min) + " or more" : Bound(o.min) + " to " + Bound(o.max);
+    out += std::string(out.empty() ? " (" : "; ") + o.name + " " + range;
+  }
+  return out.empty() ? out : out + ")";
+}
+
+}  // namespace
+
 std::string Table::Listing() const {
   std::string out = "Commands:\n";
-  for (const CommandRow& row : commands_) out += "- `" + row.Usage() + "`: " + row.help + "\n";
+  for (const CommandRow& row : commands_) out += "- `" + row.Usage() + "`: " + row.help + Ranges(row.operands) + "\n";
   out += "\nChecks, after `expect` or as the condition of `wait-until`:\n";
-  for (const CheckRow& row : checks_) out += "- `" + row.Usage() + "`: " + row.help + "\n";
+  for (const CheckRow& row : checks_) out += "- `" + row.Usage() + "`: " + row.help + Ranges(row.operands) + "\n";
   if (references_.empty()) return out;
   out += "\nReferences besides an object's name, `Type.field` and `Type.field[i]`, each followed by any `/n` and `/Name` steps:\n";
   for (const ReferenceRow& row : references_) out += "- `" + row.Usage() + "`: " + row.help + "\n";

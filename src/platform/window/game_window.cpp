@@ -61,6 +61,8 @@ struct GameWindow::State {
   float wheelPressX = 0, wheelStartAngle = 0, wheelWidth = 1;
   KeyboardDriving keyboard;
   bool closed = false;
+  bool pace = false;
+  Uint64 lastPresent = 0;
   struct Sound {
     engine::Handle<engine::AudioSource> source;
     bool playing = false;
@@ -107,7 +109,9 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     return nullptr;
   }
   SDL_GL_MakeCurrent(s->window, s->gl);
-  SDL_GL_SetSwapInterval(settings.vsync ? 1 : 0);
+  // Without vsync from the driver, Present paces the frames itself.
+  s->pace = settings.vsync && SDL_GL_SetSwapInterval(1) != 0;
+  if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -323,6 +327,15 @@ std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
 
 void GameWindow::WaitForDrawing() { glFinish(); }
 
-void GameWindow::Present() { SDL_GL_SwapWindow(s_->window); }
+void GameWindow::Present() {
+  SDL_GL_SwapWindow(s_->window);
+  if (!s_->pace) return;
+  // About 60 frames a second when the driver does not wait for the display.
+  Uint64 frequency = SDL_GetPerformanceFrequency(), now = SDL_GetPerformanceCounter();
+  Uint64 frame = frequency / 60;
+  if (s_->lastPresent != 0 && now - s_->lastPresent < frame)
+    SDL_Delay(static_cast<Uint32>((frame - (now - s_->lastPresent)) * 1000 / frequency));
+  s_->lastPresent = SDL_GetPerformanceCounter();
+}
 
 }  // namespace window

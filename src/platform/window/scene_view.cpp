@@ -62,7 +62,8 @@ void main() {
     return;
   }
   vec3 light = vLight;
-  if (uLampCount > 0) {
+#ifdef LAMPS
+  {
     vec3 n = normalize(vNormal);
     for (int i = 0; i < uLampCount; ++i) {
       vec3 d = uLampPos[i].xyz - vWorld;
@@ -74,6 +75,7 @@ void main() {
       light += uLampColor[i].rgb * fall * max(dot(n, l), 0.0);
     }
   }
+#endif
   vec3 c = uColor.rgb * light;
   if (uMode == 2 && vNormal.y > 0.9) {
     vec2 g = abs(fract(vWorld.xz * 0.25) - 0.5);
@@ -91,7 +93,7 @@ layout(location = 1) in vec3 aColor;
 out vec3 vColor;
 void main() {
   vColor = aColor;
-  gl_Position = vec4(aPos, 0.999, 1.0);
+  gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
@@ -133,7 +135,12 @@ SceneView::~SceneView() {
 }
 
 std::string SceneView::Init() {
-  if (std::string e = lit_.Build(kLitVertex, kLitFragment); !e.empty()) return e;
+  // Two builds of the lit shader: with the lamps' per-pixel loop and, for scenes without lamps
+  // in view, without it.
+  std::string lampFragment(kLitFragment);
+  lampFragment.insert(lampFragment.find('\n') + 1, "#define LAMPS\n");
+  if (std::string e = sunLit_.Build(kLitVertex, kLitFragment); !e.empty()) return e;
+  if (std::string e = lampLit_.Build(kLitVertex, lampFragment.c_str()); !e.empty()) return e;
   if (std::string e = sky_.Build(kSkyVertex, kSkyFragment); !e.empty()) return e;
   std::vector<ShapeVertex> all;
   for (int s = 0; s < 5; ++s) {
@@ -210,9 +217,9 @@ void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& in
     if (engine::GameObject* child = o.GetChild(i)) Collect(*child, world, into);
 }
 
-void SceneView::DrawItems(const std::vector<Item>& items, bool glowPass) {
-  GLint model = lit_.Uniform("uModel"), normal = lit_.Uniform("uNormal"), color = lit_.Uniform("uColor"),
-        mode = lit_.Uniform("uMode");
+void SceneView::DrawItems(const GlProgram& lit, const std::vector<Item>& items, bool glowPass) {
+  GLint model = lit.Uniform("uModel"), normal = lit.Uniform("uNormal"), color = lit.Uniform("uColor"),
+        mode = lit.Uniform("uMode");
   for (const Item& item : items) {
     float nm[9];
     item.model.NormalMatrix(nm);
@@ -251,11 +258,54 @@ void SceneView::Draw(engine::World& world, int width, int height) {
   Mat4 viewProj = Mat4::Perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearPlane, farPlane) * view;
   cameraPosition_ = scene.cameraWorld.TransformPoint({0, 0, 0});
 
-  // The sky first, behind everything: each row's colour from the height of the view ray
-  // through the middle of that row.
-  glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+  // The lamps nearest the camera light the scene.
+  for (Lamp& l : scene.lamps) l.distance = (l.position - cameraPosition_).Length() - l.range;
+  std::sort(scene.lamps.begin(), scene.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
+  int lamps = std::min<int>(kMaxLamps, static_cast<int>(scene.lamps.size()));
+  float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 3] = {};
+  for (int i = 0; i < lamps; ++i) {
+    const Lamp& l = scene.lamps[static_cast<size_t>(i)];
+    pos[i * 4 + 0] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
+    col[i * 4 + 0] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.cosCutoff;
+    dir[i * 3 + 0] = l.direction.x, dir[i * 3 + 1] = l.direction.y, dir[i * 3 + 2] = l.direction.z;
+  }
+  const GlProgram& lit = lamps > 0 ? lampLit_ : sunLit_;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glUseProgram(lit.id());
+  glBindVertexArray(vao_);
+  glUniformMatrix4fv(lit.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+  glUniform3f(lit.Uniform("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
+  engine::Color sun = scene.sun ? scene.sun->color : engine::Color{1, 0.97f, 0.9f, 1};
+  float sunPower = scene.sun ? scene.sun->intensity : 0.8f;
+  glUniform3f(lit.Uniform("uSunColor"), sun.r * sunPower, sun.g * sunPower, sun.b * sunPower);
+  engine::Vec3 sd = scene.sunDirection * (1.0f / std::max(0.0001f, scene.sunDirection.Length()));
+  glUniform3f(lit.Uniform("uSunDir"), sd.x, sd.y, sd.z);
+  glUniform3f(lit.Uniform("uCamera"), cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
+  glUniform3f(lit.Uniform("uFogColor"), horizon.r, horizon.g, horizon.b);
+  glUniform1f(lit.Uniform("uFogStart"), farPlane * 0.35f);
+  glUniform1f(lit.Uniform("uFogEnd"), farPlane);
+  glUniform1f(lit.Uniform("uTime"), static_cast<float>(world.unscaledTime()));
+
+  glUniform1i(lit.Uniform("uLampCount"), lamps);
+  if (lamps > 0) {
+    glUniform4fv(lit.Uniform("uLampPos"), lamps, pos);
+    glUniform4fv(lit.Uniform("uLampColor"), lamps, col);
+    glUniform3fv(lit.Uniform("uLampDir"), lamps, dir);
+  }
+
+  // Solid things nearest first, so that hidden surfaces fail the depth test before shading.
+  for (Item& item : scene.solid) item.depth = (item.model.TransformPoint({0, 0, 0}) - cameraPosition_).Length();
+  std::sort(scene.solid.begin(), scene.solid.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
+  glDepthMask(GL_TRUE);
+  DrawItems(lit, scene.solid, false);
+
+  // The sky after the solid things, at the far end of the depth range, so that only the pixels
+  // where it shows are coloured: each row's colour from the height of the view ray through it.
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
   Mat4 inverse = viewProj.Inverse();
   float band[(kSkyRows + 1) * 2 * 5];
   for (int row = 0; row <= kSkyRows; ++row) {
@@ -275,46 +325,9 @@ void SceneView::Draw(engine::World& world, int width, int height) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, sizeof band, band);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, (kSkyRows + 1) * 2);
 
-  glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  glUseProgram(lit_.id());
+  glUseProgram(lit.id());
   glBindVertexArray(vao_);
-  glUniformMatrix4fv(lit_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-  glUniform3f(lit_.Uniform("uAmbient"), settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b);
-  engine::Color sun = scene.sun ? scene.sun->color : engine::Color{1, 0.97f, 0.9f, 1};
-  float sunPower = scene.sun ? scene.sun->intensity : 0.8f;
-  glUniform3f(lit_.Uniform("uSunColor"), sun.r * sunPower, sun.g * sunPower, sun.b * sunPower);
-  engine::Vec3 sd = scene.sunDirection * (1.0f / std::max(0.0001f, scene.sunDirection.Length()));
-  glUniform3f(lit_.Uniform("uSunDir"), sd.x, sd.y, sd.z);
-  glUniform3f(lit_.Uniform("uCamera"), cameraPosition_.x, cameraPosition_.y, cameraPosition_.z);
-  glUniform3f(lit_.Uniform("uFogColor"), horizon.r, horizon.g, horizon.b);
-  glUniform1f(lit_.Uniform("uFogStart"), farPlane * 0.35f);
-  glUniform1f(lit_.Uniform("uFogEnd"), farPlane);
-  glUniform1f(lit_.Uniform("uTime"), static_cast<float>(world.unscaledTime()));
-
-  // The lamps nearest the camera light the scene.
-  for (Lamp& l : scene.lamps) l.distance = (l.position - cameraPosition_).Length() - l.range;
-  std::sort(scene.lamps.begin(), scene.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-  int lamps = std::min<int>(kMaxLamps, static_cast<int>(scene.lamps.size()));
-  float pos[kMaxLamps * 4] = {}, col[kMaxLamps * 4] = {}, dir[kMaxLamps * 3] = {};
-  for (int i = 0; i < lamps; ++i) {
-    const Lamp& l = scene.lamps[static_cast<size_t>(i)];
-    pos[i * 4 + 0] = l.position.x, pos[i * 4 + 1] = l.position.y, pos[i * 4 + 2] = l.position.z, pos[i * 4 + 3] = l.range;
-    col[i * 4 + 0] = l.color.r, col[i * 4 + 1] = l.color.g, col[i * 4 + 2] = l.color.b, col[i * 4 + 3] = l.cosCutoff;
-    dir[i * 3 + 0] = l.direction.x, dir[i * 3 + 1] = l.direction.y, dir[i * 3 + 2] = l.direction.z;
-  }
-  glUniform1i(lit_.Uniform("uLampCount"), lamps);
-  if (lamps > 0) {
-    glUniform4fv(lit_.Uniform("uLampPos"), lamps, pos);
-    glUniform4fv(lit_.Uniform("uLampColor"), lamps, col);
-    glUniform3fv(lit_.Uniform("uLampDir"), lamps, dir);
-  }
-
-  // Solid things nearest first, so that hidden surfaces fail the depth test before shading.
-  for (Item& item : scene.solid) item.depth = (item.model.TransformPoint({0, 0, 0}) - cameraPosition_).Length();
-  std::sort(scene.solid.begin(), scene.solid.end(), [](const Item& a, const Item& b) { return a.depth < b.depth; });
-  glDepthMask(GL_TRUE);
-  DrawItems(scene.solid, false);
 
   // Translucent things and glowing zones, farthest first, without writing depth.
   for (Item& item : scene.translucent) item.depth = (item.model.TransformPoint({0, 0, 0}) - cameraPosition_).Length();
@@ -322,7 +335,7 @@ void SceneView::Draw(engine::World& world, int width, int height) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  DrawItems(scene.translucent, true);
+  DrawItems(lit, scene.translucent, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);

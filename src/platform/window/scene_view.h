@@ -51,9 +51,9 @@ class SceneView {
     bool cameraIsMain = false;
   };
   void Collect(engine::GameObject& o, const Mat4& parent, Collected& into);
-  void DrawItems(const std::vector<Item>& items, bool glowPass);
+  void DrawItems(const GlProgram& lit, const std::vector<Item>& items, bool glowPass);
 
-  GlProgram lit_, sky_;
+  GlProgram sunLit_, lampLit_, sky_;
   GLuint vao_ = 0, vbo_ = 0, skyVao_ = 0, skyVbo_ = 0;
   struct Range {
     GLint first = 0;
