@@ -35,9 +35,9 @@ class Ticker : public engine::Component {
   static void Describe(B&) {}
 };
 
-// An idle frame of a 300-object interface (images, texts, buttons, animators), by the number of
-// components with a per-frame hook: only those are stepped, so they set the cost, not the
-// objects around them.
+// An idle frame of a 300-object interface (images, texts, buttons), by the number of components
+// with a per-frame hook: only those are stepped, so they set the cost, not the objects around
+// them. (Animators step every frame, so they are not part of the idle background.)
 void BM_IdleFrame(benchmark::State& state) {
   constexpr int kObjects = 300;
   app::RegisterAllTypes();
@@ -51,7 +51,6 @@ void BM_IdleFrame(benchmark::State& state) {
     o->AddComponent<engine::Image>();
     o->AddComponent<engine::Text>()->text = "label";
     if (i % 3 == 0) o->AddComponent<engine::Button>();
-    if (i % 5 == 0) o->AddComponent<engine::Animator>();
     if (i < stepped) o->AddComponent<Ticker>();
   }
   world.Frame(1.0 / 60);

@@ -47,7 +47,7 @@ std::string ApplyAds(ScenarioContext& s, const Command& c) {
 }
 
 // A row of the ad network's settings: applied now when a game runs, and again at every start.
-CommandRow AdsSetting(std::string name, std::vector<OperandSpec> operands, std::string help) {
+CommandRow AdsSetting(std::string name, std::vector<OperandShape> operands, std::string help) {
   return {.name = std::move(name),
           .operands = std::move(operands),
           .help = std::move(help),

@@ -29,9 +29,9 @@ std::vector<std::string> NameWords(const std::string& name) {
   return words;
 }
 
-std::string UsageOf(const std::string& name, const std::vector<OperandSpec>& operands) {
+std::string UsageOf(const std::string& name, const std::vector<OperandShape>& operands) {
   std::string usage = name;
-  for (const OperandSpec& o : operands) {
+  for (const OperandShape& o : operands) {
     usage += ' ';
     usage += o.Usage();
   }
@@ -86,21 +86,21 @@ std::string Brief(const std::string& word) {
 }
 
 // An operand in a message: its name, or the words of a choice.
-std::string Named(const OperandSpec& spec) {
-  if (spec.kind != OperandSpec::Kind::Choice) return spec.name;
-  OperandSpec plain = spec;
+std::string Named(const OperandShape& shape) {
+  if (shape.kind != OperandShape::Kind::Choice) return shape.name;
+  OperandShape plain = shape;
   plain.optional = false;
   plain.after.clear();
   return plain.Usage();
 }
 
-std::string ParseNumeric(const OperandSpec& spec, const Token& token, bool inCheck, Operand& op) {
-  const bool whole = spec.kind == OperandSpec::Kind::Integer;
-  if (token.kind != Token::Kind::Word) return spec.name + " takes a number, got " + token.Shown();
+std::string ParseNumeric(const OperandShape& shape, const Token& token, bool inCheck, Operand& op) {
+  const bool whole = shape.kind == OperandShape::Kind::Integer;
+  if (token.kind != Token::Kind::Word) return shape.name + " takes a number, got " + token.Shown();
   std::string number = token.text;
   size_t tilde = number.find('~');
   if (tilde != std::string::npos) {
-    if (!inCheck || spec.exact) return spec.name + " takes no ~TOLERANCE, got " + Brief(token.text);
+    if (!inCheck || shape.exact) return shape.name + " takes no ~TOLERANCE, got " + Brief(token.text);
     std::string error;
     double tolerance = 0;
     if (!ParseNumberWord(number.substr(tilde + 1), tolerance, error) || tolerance < 0)
@@ -109,54 +109,54 @@ std::string ParseNumeric(const OperandSpec& spec, const Token& token, bool inChe
     number = number.substr(0, tilde);
   }
   std::string error;
-  if (!ParseNumberWord(number, op.number, error)) return spec.name + " " + Brief(number) + " is not a finite number";
-  if (op.number < spec.min || op.number > spec.max)
-    return spec.name + " " + Brief(number) + " is out of range (" + Bound(spec.min) + " to " + Bound(spec.max) + ")";
+  if (!ParseNumberWord(number, op.number, error)) return shape.name + " " + Brief(number) + " is not a finite number";
+  if (op.number < shape.min || op.number > shape.max)
+    return shape.name + " " + Brief(number) + " is out of range (" + Bound(shape.min) + " to " + Bound(shape.max) + ")";
   if (whole) {
-    if (op.number != std::floor(op.number)) return spec.name + " takes a whole number, got " + Brief(number);
+    if (op.number != std::floor(op.number)) return shape.name + " takes a whole number, got " + Brief(number);
     op.integer = static_cast<long long>(op.number);  // within the range, which a double holds exactly
     op.whole = true;
   }
   return "";
 }
 
-std::string ParseOne(const OperandSpec& spec, const Token& token, bool inCheck, Operand& op) {
-  using Kind = OperandSpec::Kind;
+std::string ParseOne(const OperandShape& shape, const Token& token, bool inCheck, Operand& op) {
+  using Kind = OperandShape::Kind;
   op.present = true;
   op.token = token;
   const bool word = token.kind == Token::Kind::Word;
-  switch (spec.kind) {
+  switch (shape.kind) {
     case Kind::Number:
     case Kind::Integer:
-      return ParseNumeric(spec, token, inCheck, op);
+      return ParseNumeric(shape, token, inCheck, op);
     case Kind::Word:
-      return word ? "" : spec.name + " takes a word, got " + token.Shown();
+      return word ? "" : shape.name + " takes a word, got " + token.Shown();
     case Kind::Choice: {
-      std::string usage = spec.Usage();
-      if (!word || std::find(spec.choices.begin(), spec.choices.end(), token.text) == spec.choices.end())
+      std::string usage = shape.Usage();
+      if (!word || std::find(shape.choices.begin(), shape.choices.end(), token.text) == shape.choices.end())
         return "expected " + usage + ", got " + token.Shown();
       op.flag = token.text == "true" || token.text == "on";
       return "";
     }
     case Kind::Ref:
-      if (!word) return spec.name + " takes a reference, got " + token.Shown();
+      if (!word) return shape.name + " takes a reference, got " + token.Shown();
       return CheckReferenceSyntax(token.text);
     case Kind::Field: {
       std::string type, field;
       long index;
       if (!word || !SplitFieldRef(token.text, type, field, index))
-        return spec.name + " takes Type.field or Type.field[i] (i from 0 to 2147483647), got " + token.Shown();
+        return shape.name + " takes Type.field or Type.field[i] (i from 0 to 2147483647), got " + token.Shown();
       return "";
     }
     case Kind::Line:
-      if (word) return spec.name + " takes a line in quotes or a /REGEX/, got " + token.text;
+      if (word) return shape.name + " takes a line in quotes or a /REGEX/, got " + token.text;
       return "";
     case Kind::Text:
       return "";
     case Kind::Value: {
       if (inCheck && word && token.text.find('~') != std::string::npos) {
         // NUMBER~TOLERANCE; any other word with a ~ is a plain text.
-        OperandSpec any = Number(spec.name, -kAnyNumber, kAnyNumber);
+        OperandShape any = Number(shape.name, -kAnyNumber, kAnyNumber);
         Operand number = op;
         if (ParseNumeric(any, token, true, number).empty()) {
           op = number;
@@ -165,7 +165,7 @@ std::string ParseOne(const OperandSpec& spec, const Token& token, bool inCheck, 
         }
       }
       std::string error;
-      if (!ParseValue(token, op.value, error)) return spec.name + " " + Brief(token.text) + " is not a finite number";
+      if (!ParseValue(token, op.value, error)) return shape.name + " " + Brief(token.text) + " is not a finite number";
       return "";
     }
     case Kind::Check:
@@ -176,16 +176,16 @@ std::string ParseOne(const OperandSpec& spec, const Token& token, bool inCheck, 
 }
 
 // `inner` is set when the error is a check's own, which names its usage already.
-std::string ParseOperands(const Table& table, const std::vector<OperandSpec>& specs, const std::vector<Token>& tokens,
+std::string ParseOperands(const Table& table, const std::vector<OperandShape>& shapes, const std::vector<Token>& tokens,
                           size_t pos, size_t end, bool inCheck, Operands& ops, bool& inner) {
-  for (size_t k = 0; k < specs.size(); ++k) {
-    const OperandSpec& spec = specs[k];
-    if (spec.kind == OperandSpec::Kind::Check) {
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const OperandShape& shape = shapes[k];
+    if (shape.kind == OperandShape::Kind::Check) {
       // Up to the last word that opens the next operand (`within`), else to the end.
       size_t stop = end;
-      if (k + 1 < specs.size() && !specs[k + 1].after.empty())
+      if (k + 1 < shapes.size() && !shapes[k + 1].after.empty())
         for (size_t j = end; j > pos; --j)
-          if (tokens[j - 1].IsWord(specs[k + 1].after.c_str())) {
+          if (tokens[j - 1].IsWord(shapes[k + 1].after.c_str())) {
             stop = j - 1;
             break;
           }
@@ -201,28 +201,28 @@ std::string ParseOperands(const Table& table, const std::vector<OperandSpec>& sp
       pos = stop;
       continue;
     }
-    if (!spec.after.empty()) {
-      if (pos < end && tokens[pos].IsWord(spec.after.c_str())) {
+    if (!shape.after.empty()) {
+      if (pos < end && tokens[pos].IsWord(shape.after.c_str())) {
         ++pos;
-        if (pos >= end) return "missing " + Named(spec) + " after " + spec.after;
-      } else if (spec.optional) {
+        if (pos >= end) return "missing " + Named(shape) + " after " + shape.after;
+      } else if (shape.optional) {
         ops.emplace_back();
         continue;
       } else {
-        return "expected " + spec.after + " " + Named(spec);
+        return "expected " + shape.after + " " + Named(shape);
       }
     }
     if (pos >= end) {
-      if (!spec.optional) return "missing " + Named(spec);
+      if (!shape.optional) return "missing " + Named(shape);
       ops.emplace_back();
       continue;
     }
     do {
       Operand op;
-      if (std::string e = ParseOne(spec, tokens[pos], inCheck, op); !e.empty()) return e;
+      if (std::string e = ParseOne(shape, tokens[pos], inCheck, op); !e.empty()) return e;
       ops.push_back(std::move(op));
       ++pos;
-    } while (spec.repeated && pos < end);
+    } while (shape.repeated && pos < end);
   }
   if (pos < end) return "one operand too many: " + tokens[pos].Shown();
   return "";
@@ -260,7 +260,7 @@ std::string ParseCheck(const Table& table, const std::vector<Token>& tokens, siz
 
 // ---- operands
 
-std::string OperandSpec::Usage() const {
+std::string OperandShape::Usage() const {
   std::string usage;
   if (kind == Kind::Choice) {
     for (const std::string& c : choices) usage += (usage.empty() ? "" : "|") + c;
@@ -273,28 +273,28 @@ std::string OperandSpec::Usage() const {
   return usage;
 }
 
-OperandSpec Number(std::string name, double min, double max) {
+OperandShape Number(std::string name, double min, double max) {
   ENGINE_EXPECT(min <= max && std::fabs(min) <= 1.7976931348623157e308 && std::fabs(max) <= 1.7976931348623157e308,
                 "a number operand needs a finite range, min <= max");
-  return {.kind = OperandSpec::Kind::Number, .name = std::move(name), .min = min, .max = max};
+  return {.kind = OperandShape::Kind::Number, .name = std::move(name), .min = min, .max = max};
 }
-OperandSpec Integer(std::string name, double min, double max) {
+OperandShape Integer(std::string name, double min, double max) {
   ENGINE_EXPECT(min <= max && std::fabs(min) <= 9007199254740992.0 && std::fabs(max) <= 9007199254740992.0,
                 "a whole-number operand's range must be one that a double holds exactly (within 2^53)");
-  return {.kind = OperandSpec::Kind::Integer, .name = std::move(name), .min = min, .max = max};
+  return {.kind = OperandShape::Kind::Integer, .name = std::move(name), .min = min, .max = max};
 }
-OperandSpec Word(std::string name) { return {.kind = OperandSpec::Kind::Word, .name = std::move(name)}; }
-OperandSpec Choice(std::vector<std::string> choices) {
-  return {.kind = OperandSpec::Kind::Choice, .name = "WORD", .choices = std::move(choices)};
+OperandShape Word(std::string name) { return {.kind = OperandShape::Kind::Word, .name = std::move(name)}; }
+OperandShape Choice(std::vector<std::string> choices) {
+  return {.kind = OperandShape::Kind::Choice, .name = "WORD", .choices = std::move(choices)};
 }
-OperandSpec Bool() { return Choice({"true", "false"}); }
-OperandSpec OnOff() { return Choice({"on", "off"}); }
-OperandSpec Ref(std::string name) { return {.kind = OperandSpec::Kind::Ref, .name = std::move(name)}; }
-OperandSpec Field(std::string name) { return {.kind = OperandSpec::Kind::Field, .name = std::move(name)}; }
-OperandSpec Line(std::string name) { return {.kind = OperandSpec::Kind::Line, .name = std::move(name)}; }
-OperandSpec Text(std::string name) { return {.kind = OperandSpec::Kind::Text, .name = std::move(name)}; }
-OperandSpec Value(std::string name) { return {.kind = OperandSpec::Kind::Value, .name = std::move(name)}; }
-OperandSpec CheckOperand() { return {.kind = OperandSpec::Kind::Check, .name = "CHECK"}; }
+OperandShape Bool() { return Choice({"true", "false"}); }
+OperandShape OnOff() { return Choice({"on", "off"}); }
+OperandShape Ref(std::string name) { return {.kind = OperandShape::Kind::Ref, .name = std::move(name)}; }
+OperandShape Field(std::string name) { return {.kind = OperandShape::Kind::Field, .name = std::move(name)}; }
+OperandShape Line(std::string name) { return {.kind = OperandShape::Kind::Line, .name = std::move(name)}; }
+OperandShape Text(std::string name) { return {.kind = OperandShape::Kind::Text, .name = std::move(name)}; }
+OperandShape Value(std::string name) { return {.kind = OperandShape::Kind::Value, .name = std::move(name)}; }
+OperandShape CheckOperand() { return {.kind = OperandShape::Kind::Check, .name = "CHECK"}; }
 
 // ---- rows
 
@@ -304,14 +304,14 @@ std::string ReferenceRow::Usage() const { return operand.empty() ? name : name +
 
 namespace {
 
-void CheckSpecs(const std::string& usage, const std::vector<OperandSpec>& specs) {
-  for (size_t k = 0; k < specs.size(); ++k) {
-    const OperandSpec& s = specs[k];
-    bool last = k + 1 == specs.size();
+void CheckSpecs(const std::string& usage, const std::vector<OperandShape>& shapes) {
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    const OperandShape& s = shapes[k];
+    bool last = k + 1 == shapes.size();
     ENGINE_EXPECT(!s.repeated || last, ("only the last operand may repeat: " + usage).c_str());
     ENGINE_EXPECT(!s.optional || last || !s.after.empty(),
                   ("an optional operand is the last one or opened by a word: " + usage).c_str());
-    ENGINE_EXPECT(s.kind != OperandSpec::Kind::Choice || !s.choices.empty(), ("a choice needs its words: " + usage).c_str());
+    ENGINE_EXPECT(s.kind != OperandShape::Kind::Choice || !s.choices.empty(), ("a choice needs its words: " + usage).c_str());
   }
 }
 
@@ -367,10 +367,10 @@ const ReferenceRow* Table::FindReference(const std::string& base, std::string& o
 namespace {
 
 // The ranges of a row's numbers that are narrower than any number: "; SECONDS 0 to 1000000".
-std::string Ranges(const std::vector<OperandSpec>& operands) {
+std::string Ranges(const std::vector<OperandShape>& operands) {
   std::string out;
-  for (const OperandSpec& o : operands) {
-    bool numeric = o.kind == OperandSpec::Kind::Number || o.kind == OperandSpec::Kind::Integer;
+  for (const OperandShape& o : operands) {
+    bool numeric = o.kind == OperandShape::Kind::Number || o.kind == OperandShape::Kind::Integer;
     if (!numeric || (o.min <= -kAnyNumber && o.max >= kAnyNumber)) continue;
     std::string range = o.max >= kAnyNumber ? Bound(o.min) + " or more" : Bound(o.min) + " to " + Bound(o.max);
     out += std::string(out.empty() ? " (" : "; ") + o.name + " " + range;

@@ -59,7 +59,7 @@ inline constexpr double kMaxFrames = 1e8;           // frames a single command m
 inline constexpr double kMaxCount = 2147483647.0;   // a count of lines, events or requests
 inline constexpr double kAnyNumber = 1.7976931348623157e308;  // the largest finite double
 
-struct OperandSpec {
+struct OperandShape {
   enum class Kind {
     Number,   // a finite number within [min, max]
     Integer,  // a whole number within [min, max]
@@ -81,25 +81,25 @@ struct OperandSpec {
   bool exact = false;             // a number of a check that takes no tolerance
   std::string after{};            // a word written before the operand: `within` SECONDS
 
-  OperandSpec Optional() const { OperandSpec s = *this; s.optional = true; return s; }
-  OperandSpec Repeated() const { OperandSpec s = *this; s.repeated = true; return s; }
-  OperandSpec Exact() const { OperandSpec s = *this; s.exact = true; return s; }
-  OperandSpec After(std::string word) const { OperandSpec s = *this; s.after = std::move(word); return s; }
+  OperandShape Optional() const { OperandShape s = *this; s.optional = true; return s; }
+  OperandShape Repeated() const { OperandShape s = *this; s.repeated = true; return s; }
+  OperandShape Exact() const { OperandShape s = *this; s.exact = true; return s; }
+  OperandShape After(std::string word) const { OperandShape s = *this; s.after = std::move(word); return s; }
   std::string Usage() const;
 };
 
-OperandSpec Number(std::string name, double min, double max);
-OperandSpec Integer(std::string name, double min, double max);
-OperandSpec Word(std::string name);
-OperandSpec Choice(std::vector<std::string> choices);
-OperandSpec Bool();  // true|false, in Operand::flag
-OperandSpec OnOff(); // on|off, in Operand::flag
-OperandSpec Ref(std::string name = "REF");
-OperandSpec Field(std::string name = "Type.field");
-OperandSpec Line(std::string name = "\"LINE\"");
-OperandSpec Text(std::string name);
-OperandSpec Value(std::string name = "VALUE");
-OperandSpec CheckOperand();
+OperandShape Number(std::string name, double min, double max);
+OperandShape Integer(std::string name, double min, double max);
+OperandShape Word(std::string name);
+OperandShape Choice(std::vector<std::string> choices);
+OperandShape Bool();  // true|false, in Operand::flag
+OperandShape OnOff(); // on|off, in Operand::flag
+OperandShape Ref(std::string name = "REF");
+OperandShape Field(std::string name = "Type.field");
+OperandShape Line(std::string name = "\"LINE\"");
+OperandShape Text(std::string name);
+OperandShape Value(std::string name = "VALUE");
+OperandShape CheckOperand();
 
 enum class Needs { Nothing, Game };
 
@@ -108,7 +108,7 @@ enum class ProcessChange { None, Starts, Restarts, Crashes };
 
 struct CommandRow {
   std::string name{};
-  std::vector<OperandSpec> operands{};
+  std::vector<OperandShape> operands{};
   Needs needs = Needs::Nothing;
   std::string help{};
   std::function<void(ScenarioContext&, const Command&)> run{};
@@ -126,7 +126,7 @@ struct CommandRow {
 
 struct CheckRow {
   std::string name{};
-  std::vector<OperandSpec> operands{};
+  std::vector<OperandShape> operands{};
   Needs needs = Needs::Game;
   std::string help{};
   std::function<Outcome(ScenarioContext&, const CheckCall&)> evaluate{};

@@ -443,18 +443,21 @@ TEST(AssetCatalogTest, SpritesAndTexturesHaveTheCatalogsColourOrOneOfTheirOwn) {
   TestDir dir("catalog-colours");
   std::ofstream(dir.path() / "catalog.json") << R"({
     "textures": ["wood", {"name": "paint", "color": [1, 0, 0]}, {"name": "bad", "color": [1]}, {"color": [0, 0, 1]}],
-    "sprites": {"plain": [4, 4], "red": {"size": [8, 2], "color": [1, 0, 0, 0.5]}, "nosize": {"color": [1, 1, 1]}}})";
+    "sprites": {"plain": [4, 4], "red": {"size": [8, 2], "color": [1, 0, 0, 0.5], "text": "3"}, "nosize": {"color": [1, 1, 1]},
+                "mute": {"size": [2, 2], "text": 3}}})";
   engine::Assets assets;
   uint64_t before = engine::Log::NextSeq();
   assets.LoadCatalog(dir.path() / "catalog.json");
   auto errors = ErrorsSince(before);
   const char* expected[] = {"textures[2]: color: expected [r, g, b] or [r, g, b, a]", "textures[3]: expected {\"name\"",
-                            "sprite \"nosize\": expected {\"size\""};
+                            "sprite \"mute\": text: expected a text", "sprite \"nosize\": expected {\"size\""};
   ASSERT_EQ(errors.size(), std::size(expected));
   for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
   ASSERT_NE(assets.FindSprite("red"), nullptr);
   EXPECT_EQ(assets.FindSprite("red")->nativeSize, (engine::Vec2{8, 2}));
   EXPECT_EQ(assets.FindSprite("red")->color, (engine::Color{1, 0, 0, 0.5f}));
+  EXPECT_EQ(assets.FindSprite("red")->text, "3");
+  EXPECT_EQ(assets.FindSprite("plain")->text, "");
   EXPECT_EQ(assets.FindTexture("paint")->color, (engine::Color{1, 0, 0, 1}));
   // Without a colour: the same one on every run, never plain white, so white labels stay readable.
   engine::Color plain = assets.FindSprite("plain")->color;

@@ -50,8 +50,8 @@ void Assets::AddSprite(std::string name, Vec2 nativeSize) {
   Color color = ColorForName(name);
   AddSprite(std::move(name), nativeSize, color);
 }
-void Assets::AddSprite(std::string name, Vec2 nativeSize, Color color) {
-  auto s = std::make_shared<Sprite>(Sprite{name, nativeSize, color});
+void Assets::AddSprite(std::string name, Vec2 nativeSize, Color color, std::string text) {
+  auto s = std::make_shared<Sprite>(Sprite{name, nativeSize, color, std::move(text)});
   sprites_[std::move(name)] = std::move(s);
 }
 void Assets::AddTexture(std::string name) {
@@ -111,7 +111,7 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
       }
     }
   }
-  // A sprite is [width, height], or {"size": [width, height], "color": [r, g, b, a]}.
+  // A sprite is [width, height], or {"size": [width, height], "color": [r, g, b, a], "text": T}.
   if (const json* sprites = section("sprites", false)) {
     for (const auto& [name, entry] : sprites->items()) {
       std::string where = "sprite \"" + name + "\"";
@@ -125,8 +125,10 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
         if (!size->is_array() || size->size() != 2) throw FieldError("expected [width, height]");
         Vec2 native{JsonToFloat((*size)[0]), JsonToFloat((*size)[1])};
         auto color = entry.is_object() ? entry.find("color") : entry.end();
-        if (color != entry.end()) AddSprite(name, native, ReadColor(*color));
-        else AddSprite(name, native);
+        auto text = entry.is_object() ? entry.find("text") : entry.end();
+        if (text != entry.end() && !text->is_string()) throw FieldError("text: expected a text");
+        AddSprite(name, native, color != entry.end() ? ReadColor(*color) : ColorForName(name),
+                  text != entry.end() ? text->get<std::string>() : std::string());
       } catch (const FieldError& e) {
         skip(where, e.what());
       }

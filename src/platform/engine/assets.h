@@ -16,6 +16,7 @@ struct Sprite {
   std::string name;
   Vec2 nativeSize;
   Color color;
+  std::string text;  // what the picture says ("3", "GO"), drawn over its colour; may be empty
 };
 
 struct Texture {
@@ -46,7 +47,7 @@ class Assets {
   std::shared_ptr<Material> FindMaterial(const std::string& name) const { return Find(materials_, name); }
 
   void AddSprite(std::string name, Vec2 nativeSize);
-  void AddSprite(std::string name, Vec2 nativeSize, Color color);
+  void AddSprite(std::string name, Vec2 nativeSize, Color color, std::string text = {});
   void AddTexture(std::string name);
   void AddTexture(std::string name, Color color);
 

@@ -197,6 +197,14 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
     DrawText(list, font_, *text, rect, unit);
   else if (held != nullptr && font_ != nullptr && o.childCount() == 0)
     DrawControlLabel(list, font_, held->control, rect, unit);
+  else if (image != nullptr && image->enabled() && image->sprite && !image->sprite->text.empty() && font_ != nullptr) {
+    // A picture that says something (a countdown's number) says it in dark letters filling it.
+    engine::Text says;
+    says.text = image->sprite->text;
+    says.color = {0.1f, 0.1f, 0.12f, image->color.a};
+    says.fontSize = std::fabs(f.h) / std::max(unit, 0.001f) * 0.6f;
+    DrawText(list, font_, says, rect, unit);
+  }
   list.PopClipRect();
 
   hits_.push_back(Hit{o.handle(), rect, parent.clip});
