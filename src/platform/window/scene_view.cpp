@@ -186,12 +186,14 @@ void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& in
           color = {color.r * tc.r, color.g * tc.g, color.b * tc.b, color.a * tc.a};
         }
       }
-      Item item{r, world * Mat4::Translation(r->center) * Mat4::Scale(r->size), color, 0, false};
+      Item item{r->shape, r->glow, world * Mat4::Translation(r->center) * Mat4::Scale(r->size), color, 0, false};
       // Planes and wide, flat slabs are ground.
       engine::Vec3 x{item.model.m[0], item.model.m[1], item.model.m[2]}, z{item.model.m[8], item.model.m[9], item.model.m[10]};
       item.ground = r->shape == engine::MeshShape::Plane || (x.Length() > 20 && z.Length() > 20);
       if (r->glow || color.a < 0.99f) into.translucent.push_back(item);
       else into.solid.push_back(item);
+    } else if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(c.get())) {
+      if (particles->isPlaying()) CollectParticles(*particles, world, into);
     } else if (auto* light = dynamic_cast<const engine::Light*>(c.get())) {
       engine::Color k{light->color.r * light->intensity, light->color.g * light->intensity, light->color.b * light->intensity, 1};
       if (light->type == engine::LightType::Directional) {
@@ -217,6 +219,42 @@ void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& in
     if (engine::GameObject* child = o.GetChild(i)) Collect(*child, world, into);
 }
 
+void SceneView::CollectParticles(const engine::ParticleSystem& p, const Mat4& world, Collected& into) {
+  // At most a few hundred on screen: enough to read as rain or sparks, cheap for software GL.
+  const int count = std::clamp(static_cast<int>(p.rate * 0.5f), 8, 400);
+  engine::Color color = p.startColor;
+  if (p.material) color = {color.r * p.material->color.r, color.g * p.material->color.g, color.b * p.material->color.b, color.a};
+  color.a = std::min(color.a, 0.8f);
+  const engine::Vec3 origin = world.TransformPoint({0, 0, 0});
+  // A wide, thin emitter high above the ground rains down onto it; anything else bursts upwards.
+  const bool falls = origin.y > 5 && p.area.y <= 2;
+  const float drop = std::max(1.0f, origin.y), life = falls ? 1.2f : 1.0f;
+  auto unit = [](uint32_t n) {  // a fixed pseudo-random number in [0, 1) for particle n
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n & 0xffffffu) / 16777216.0f;
+  };
+  for (int i = 0; i < count; ++i) {
+    const uint32_t k = static_cast<uint32_t>(i) * 4u;
+    float phase = std::fmod(into.time / life + unit(k + 3), 1.0f);
+    engine::Vec3 local{(unit(k) - 0.5f) * p.area.x, (unit(k + 1) - 0.5f) * p.area.y, (unit(k + 2) - 0.5f) * p.area.z};
+    engine::Vec3 at = world.TransformPoint(local);
+    Mat4 model;
+    if (falls) {
+      at.y -= phase * drop;
+      model = Mat4::Translation(at) * Mat4::Scale({0.03f, 0.6f, 0.03f});
+    } else {
+      engine::Vec3 spread{(unit(k + 1) - 0.5f) * 3, 2.5f + unit(k + 2) * 2, (unit(k) - 0.5f) * 3};
+      at = at + spread * phase;
+      model = Mat4::Translation(at) * Mat4::Scale({0.12f, 0.12f, 0.12f});
+    }
+    into.translucent.push_back(Item{engine::MeshShape::Box, true, model, color, 0, false});
+  }
+}
+
 void SceneView::DrawItems(const GlProgram& lit, const std::vector<Item>& items, bool glowPass) {
   GLint model = lit.Uniform("uModel"), normal = lit.Uniform("uNormal"), color = lit.Uniform("uColor"),
         mode = lit.Uniform("uMode");
@@ -226,15 +264,16 @@ void SceneView::DrawItems(const GlProgram& lit, const std::vector<Item>& items, 
     glUniformMatrix4fv(model, 1, GL_FALSE, item.model.m);
     glUniformMatrix3fv(normal, 1, GL_FALSE, nm);
     glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
-    int m = glowPass && item.renderer->glow ? 1 : item.ground ? 2 : 0;
+    int m = glowPass && item.glow ? 1 : item.ground ? 2 : 0;
     glUniform1i(mode, m);
-    const Range& r = ranges_[static_cast<int>(item.renderer->shape) % 5];
+    const Range& r = ranges_[static_cast<int>(item.shape) % 5];
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
   }
 }
 
 void SceneView::Draw(engine::World& world, int width, int height) {
   Collected scene;
+  scene.time = static_cast<float>(world.unscaledTime());
   for (engine::GameObject* root : world.RootObjects()) Collect(*root, Mat4(), scene);
 
   const engine::RenderSettings& settings = world.renderSettings();

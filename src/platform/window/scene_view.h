@@ -1,7 +1,8 @@
 #pragma once
 // The 3D view: every active mesh renderer of the loaded scenes as the active camera sees it,
 // lit by the scene's sun, its lamps and the ambient colour, under a sky from the sky material.
-// Glowing zones are drawn unlit and translucent after everything solid.
+// Glowing zones and playing particle effects (rain streaks, sparks) are drawn unlit and
+// translucent after everything solid.
 #include <epoxy/gl.h>
 
 #include <string>
@@ -29,7 +30,8 @@ class SceneView {
 
  private:
   struct Item {
-    const engine::MeshRenderer* renderer;
+    engine::MeshShape shape;
+    bool glow;
     Mat4 model;
     engine::Color color;
     float depth;
@@ -49,8 +51,11 @@ class SceneView {
     const engine::Camera* camera = nullptr;
     Mat4 cameraWorld;
     bool cameraIsMain = false;
+    float time = 0;  // unscaled seconds, for the motion of particles
   };
   void Collect(engine::GameObject& o, const Mat4& parent, Collected& into);
+  // The particles of a playing effect, as small glowing boxes placed from the time alone.
+  static void CollectParticles(const engine::ParticleSystem& p, const Mat4& world, Collected& into);
   void DrawItems(const GlProgram& lit, const std::vector<Item>& items, bool glowPass);
 
   GlProgram sunLit_, lampLit_, sky_;
