@@ -14,17 +14,13 @@
 #include "cold_process.h"
 #include "engine/engine.h"
 #include "prefs/pref_store.h"
+#include "scenario_timing.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("busgame-bench-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using bench::TempDir;
 
 // A per-frame component doing what an idle HUD element does: read the clock.
 class Ticker : public engine::Component {
@@ -138,16 +134,9 @@ void BM_BareSqliteUpsert(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSqliteUpsert)->Unit(benchmark::kMicrosecond);
 
-class QuietReporter : public app::Reporter {
- public:
-  void Pass() override { ++passed; }
-  void Fail(int, const std::string&) override { ++failed; }
-  int passed = 0, failed = 0;
-};
-
-// The built-in session (11 s of game time, from the start-up scene to the first level), and the
-// same followed by a minute in the menu, where the fixed cost of a start is spread over more
-// play. Time is wall time (the game's other threads take part in each frame), CPU the whole
+// The built-in session (about 27 s of game time, from the start-up scene through parking level 1
+// to its win panel), and the same followed by a minute more on the win panel, where the fixed cost
+// of a start is spread over more play. Time is wall time (the game's other threads take part in each frame), CPU the whole
 // process's; times_real_time is game time over wall time.
 void BM_ScenarioRun(benchmark::State& state) {
   app::Script script = app::LoadScript((app::DefaultAssetDir() / "sessions" / "first_launch.scenario").string());
@@ -155,31 +144,7 @@ void BM_ScenarioRun(benchmark::State& state) {
     app::Script more = app::ParseScript("extra", "wait " + std::to_string(state.range(0)) + "\n");
     script.commands.insert(script.commands.end(), more.commands.begin(), more.commands.end());
   }
-  fs::path dir = TempDir("scenario");
-  auto catalog = std::make_shared<engine::SceneCatalog>();
-  double simulated = 0;
-  int failed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    app::SessionConfig config;
-    config.game.assetDir = app::DefaultAssetDir();
-    config.game.dataDir = dir;
-    config.game.catalog = catalog;
-    QuietReporter reporter;
-    state.ResumeTiming();
-    {
-      app::Session session(script, config, reporter);
-      session.Run(0, false);
-      simulated += session.simulatedSeconds();
-    }
-    failed += reporter.failed;
-  }
-  fs::remove_all(dir);
-  state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
-  state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
-  if (failed != 0) state.SkipWithError("the session's checks failed");
+  bench::TimeScenario(state, script, "scenario", "the session's checks failed");
 }
 BENCHMARK(BM_ScenarioRun)->ArgName("extra_s")->Arg(0)->Arg(60)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 

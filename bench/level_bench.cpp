@@ -10,18 +10,14 @@
 #include "app/scenario_session.h"
 #include "level/level.h"
 #include "progress/progress.h"
+#include "scenario_timing.h"
 #include "vehicle/vehicle.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir(const std::string& name) {
-  fs::path dir = fs::temp_directory_path() / ("busgame-bench-" + std::to_string(getpid()) + "-" + name);
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  return dir;
-}
+using bench::TempDir;
 
 // Stunt level 10 loaded, its cutscene over, the autopilot driving the bus along the route.
 class DrivingLevel {
@@ -86,13 +82,6 @@ void BM_GameplayPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
-class QuietReporter : public app::Reporter {
- public:
-  int failed = 0;
-  void Pass() override {}
-  void Fail(int, const std::string&) override { ++failed; }
-};
-
 // A level played from its scene load to its win panel, as a scenario does it: the game time it
 // covers against the wall time it takes.
 void BM_LevelPlayed(benchmark::State& state) {
@@ -103,32 +92,8 @@ void BM_LevelPlayed(benchmark::State& state) {
                             : "wait-until active UI_Handler.StartEngine_button true within 5.1\npress UI_Handler.EngineStart\n") +
                      "drive-route\nwait-until active UI_Handler.WinPanel true within 6\n";
   app::Script script = app::ParseScript("level", text);
-  fs::path dir = TempDir("level-played");
-  auto catalog = std::make_shared<engine::SceneCatalog>();
-  double simulated = 0;
-  int failed = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    app::SessionConfig config;
-    config.game.assetDir = app::DefaultAssetDir();
-    config.game.dataDir = dir;
-    config.game.catalog = catalog;
-    QuietReporter reporter;
-    state.ResumeTiming();
-    {
-      app::Session session(script, config, reporter);
-      session.Run(0, false);
-      simulated += session.simulatedSeconds();
-    }
-    failed += reporter.failed;
-  }
-  fs::remove_all(dir);
-  state.counters["simulated_s"] = benchmark::Counter(simulated, benchmark::Counter::kAvgIterations);
-  state.counters["times_real_time"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
   state.SetLabel(stunt ? "stunt level 10" : "parking level 10");
-  if (failed != 0) state.SkipWithError("the level was not won");
+  bench::TimeScenario(state, script, "level-played", "the level was not won");
 }
 BENCHMARK(BM_LevelPlayed)->ArgName("stunt")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
