@@ -52,18 +52,25 @@ def update_catalog():
     with open(path) as f:
         cat = json.load(f)
 
+    def merge(old, new):
+        # The generator's fields win; fields added by hand (a sprite's text) stay.
+        return {**old, **new} if isinstance(old, dict) and isinstance(new, dict) else new
+
     def first(section, entries):
         # New entries go first in their section, the existing ones keep their order.
         old = cat.get(section, {})
-        merged = dict(entries)
+        merged = {k: merge(old.get(k), v) for k, v in entries.items()}
         for k, v in old.items():
             if k not in merged:
                 merged[k] = v
         cat[section] = merged
 
-    have = {t["name"] if isinstance(t, dict) else t for t in cat.get("textures", [])}
-    cat["textures"] = [{"name": k, "color": v} for k, v in TEXTURES.items() if k not in have] + [
-        t for t in cat.get("textures", []) if (t["name"] if isinstance(t, dict) else t) not in TEXTURES]
+    def name_of(t):
+        return t["name"] if isinstance(t, dict) else t
+
+    have = {name_of(t): t for t in cat.get("textures", [])}
+    cat["textures"] = [merge(have.get(k), {"name": k, "color": v}) for k, v in TEXTURES.items()] + [
+        t for t in cat.get("textures", []) if name_of(t) not in TEXTURES]
     first("sprites", {k: {"size": size, "color": colour} for k, (size, colour) in SPRITES.items()})
     first("audio", AUDIO)
     first("materials", {k: (v if isinstance(v, dict) else {"color": v}) for k, v in MATERIALS.items()})
@@ -242,7 +249,7 @@ def scene():
             levelno=ui + "/LevelNo")], [
             obj("TopBar", [0, 485, 0], None, [comp("Image", sprite="hud_bar")], size=(1920, 110), layer=5),
             text("LevelNo", [-760, 485, 0], "1 / 10", size=(300, 70)),
-            text("Hits", [-420, 485, 0], "0 / 0", size=(300, 70)),
+            text("Hits", [-420, 485, 0], "", size=(300, 70)),
             button("Pause", [860, 470, 0], ui, hud, "PauseLevel", size=(120, 120), label="II"),
             button("Horn", [700, 470, 0], ui, hud, "Bus_Horn", size=(120, 120), label="Horn"),
             button("Music", [560, 470, 0], ui, hud, "changemusic", size=(120, 120), label="Music"),

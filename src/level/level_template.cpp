@@ -21,7 +21,10 @@ int ClampedIndex(int index, size_t count, const char* list) {
 int LevelIndex() {
   int index = progress::Selection::currentlevel;
   if (index >= 0 && index <= progress::kLastLevel) return index;
-  return ClampedIndex(index, progress::kLevelsPerMode, "Level index");
+  // The level played is the clamped one: the selection says so, so that the next level, the
+  // unlock and the payout follow from the level on screen.
+  progress::Selection::currentlevel = ClampedIndex(index, progress::kLevelsPerMode, "Level index");
+  return progress::Selection::currentlevel;
 }
 
 engine::GameObject* LoadLevelTemplate(engine::World& world, const std::string& path) {

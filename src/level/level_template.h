@@ -6,7 +6,8 @@
 
 namespace level {
 
-// The selected level index held within 0 to 9 (an error line when the selection was outside).
+// The selected level index held within 0 to 9. A selection outside is an error line and is
+// replaced by the held index, the level then played.
 int LevelIndex();
 // An entry index of a per-level or per-bus list held within the list (an error line naming the
 // list when `index` was outside); -1 for an empty list.

@@ -69,5 +69,5 @@ void WeathSelecter::Rainy_() {
 
 void WeathSelecter::waitforlight() {
   if (vehicle::Vehicle* bus = vehicle::ActivePlayerVehicle()) bus->lowBeam = true;
-  else engine::Log::Error("WeathSelecter: no player vehicle to switch the low beam on");
+  else engine::Log::Info("WeathSelecter: the bus is gone; no low beam to switch on");
 }
