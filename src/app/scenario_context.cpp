@@ -49,6 +49,8 @@ void ScenarioContext::Start(int line) {
   logMark = Log::NextSeq();
   eventMark = 0;
   state_.clear();
+  foundComponents_.clear();
+  foundObjects_.clear();
   try {
     game_ = std::make_unique<Game>(config_.game);
   } catch (const std::exception& e) {
@@ -94,18 +96,38 @@ Outcome ScenarioContext::Evaluate(const CheckCall& check) {
 }
 
 Component* ScenarioContext::TheComponent(const engine::TypeInfo& type, std::string& error) {
-  std::vector<Component*> all = game_->world().FindComponents(type, true);
-  if (all.size() == 1) return all.front();
-  if (all.empty()) {
-    error = "no " + type.name + " in the loaded scenes";
-    return nullptr;
+  const uint64_t tree = game_->world().treeVersion();
+  FoundComponent& found = foundComponents_[&type];
+  if (found.tree == tree && (found.component || !found.error.empty())) {
+    error = found.error;
+    return found.component.Get();
   }
-  std::vector<Component*> active;
-  for (Component* c : all)
-    if (c->gameObject().activeInHierarchy()) active.push_back(c);
-  if (active.size() == 1) return active.front();
-  error = std::to_string(all.size()) + " components of type " + type.name + " in the loaded scenes";
-  return nullptr;
+  found = FoundComponent{tree, {}, {}};
+  std::vector<Component*> all = game_->world().FindComponents(type, true);
+  Component* one = nullptr;
+  if (all.size() == 1) {
+    one = all.front();
+  } else if (all.empty()) {
+    found.error = "no " + type.name + " in the loaded scenes";
+  } else {
+    std::vector<Component*> active;
+    for (Component* c : all)
+      if (c->gameObject().activeInHierarchy()) active.push_back(c);
+    if (active.size() == 1) one = active.front();
+    else found.error = std::to_string(all.size()) + " components of type " + type.name + " in the loaded scenes";
+  }
+  if (one != nullptr) found.component = one->Self<Component>();
+  error = found.error;
+  return one;
+}
+
+GameObject* ScenarioContext::FindObject(const std::string& name) {
+  const uint64_t tree = game_->world().treeVersion();
+  auto it = foundObjects_.find(name);
+  if (it != foundObjects_.end() && it->second.tree == tree && it->second.object) return it->second.object.Get();
+  GameObject* object = game_->world().FindObject(name);
+  if (object != nullptr) foundObjects_[name] = FoundObject{tree, object->handle()};
+  return object;
 }
 
 ScenarioContext::FieldRef ScenarioContext::ResolveField(const std::string& ref) {
@@ -169,7 +191,7 @@ GameObject* ScenarioContext::Resolve(const std::string& ref, std::string& error)
       return nullptr;
     }
   } else {
-    object = game_->world().FindObject(base);
+    object = FindObject(base);
     if (object == nullptr) {
       error = "no object named \"" + base + "\"";
       return nullptr;

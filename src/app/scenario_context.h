@@ -128,6 +128,21 @@ class ScenarioContext {
   std::optional<StopKind> stop_;
   std::map<std::string, std::regex> regexes_;
   std::map<std::type_index, std::any> state_;
+  // Lookups of the running process, valid while its world's tree version is the one they were
+  // made at: a check waited on is evaluated every frame, and walking the scenes each time
+  // would cost more than the frame.
+  struct FoundComponent {
+    uint64_t tree = 0;
+    engine::Handle<engine::Component> component;
+    std::string error;
+  };
+  struct FoundObject {
+    uint64_t tree = 0;
+    engine::Handle<engine::GameObject> object;
+  };
+  std::map<const engine::TypeInfo*, FoundComponent> foundComponents_;
+  std::map<std::string, FoundObject, std::less<>> foundObjects_;
+  engine::GameObject* FindObject(const std::string& name);
 };
 
 }  // namespace app

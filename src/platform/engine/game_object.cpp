@@ -8,10 +8,10 @@
 
 namespace engine {
 
-uint64_t Transform::version() const {
-  uint64_t v = version_;
-  for (GameObject* p = owner_->parent(); p != nullptr; p = p->parent()) v += p->transform().version_;
-  return v;
+void Transform::Touch() {
+  ++version_;
+  ++owner_->world_->transformVersion_;
+  for (const auto& child : owner_->children_) child->transform_.Touch();
 }
 
 Vec3 Transform::position() const {
@@ -64,6 +64,16 @@ GameObject::GameObject(World& world, std::string name) : world_(&world), name_(s
 }
 
 GameObject::~GameObject() = default;
+
+void GameObject::SetName(std::string name) {
+  name_ = std::move(name);
+  ++world_->treeVersion_;
+}
+
+void GameObject::SetTag(std::string tag) {
+  tag_ = std::move(tag);
+  ++world_->treeVersion_;
+}
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active || removed_) return;

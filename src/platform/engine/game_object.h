@@ -41,14 +41,15 @@ class Transform {
   void SetSizeDelta(const Vec2& s) { sizeDelta_ = s; }
 
   // Bumped by every change of this transform or of an ancestor's, so that followers (the
-  // physics world) can tell that a position was moved by code.
-  uint64_t version() const;
+  // physics world) can tell that a position was moved by code. A change bumps the whole
+  // subtree at once, so that reading it costs nothing.
+  uint64_t version() const { return version_; }
 
   GameObject& gameObject() const { return *owner_; }
 
  private:
   friend class GameObject;
-  void Touch() { ++version_; }
+  void Touch();
   GameObject* owner_ = nullptr;
   Vec3 localPosition_;
   Quat localRotation_;
@@ -65,9 +66,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   ~GameObject();
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name);
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  void SetTag(std::string tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
@@ -121,6 +122,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
  private:
   friend class Lifecycle;
+  friend class Transform;
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";

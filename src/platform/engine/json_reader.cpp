@@ -1,5 +1,6 @@
 #include "json_reader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -68,9 +69,48 @@ class NestingGuard {
   std::string where_;
 };
 
+// The deepest nesting of arrays and objects in a text, brackets inside strings left out. The
+// parser can never go deeper than this on any prefix of the text, so a text within the limit
+// parses without the guard, which costs more than the parse itself.
+size_t DeepestNesting(std::string_view text) {
+  size_t depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      deepest = std::max(deepest, ++depth);
+    } else if ((c == '}' || c == ']') && depth > 0) {
+      --depth;
+    }
+  }
+  return deepest;
+}
+
+// The library's own id ("[json.exception.parse_error.101] ") says nothing to the reader.
+std::string ParseErrorText(const Json::exception& e) {
+  std::string what = e.what();
+  if (size_t close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos)
+    what = what.substr(close + 2);
+  return what;
+}
+
 }  // namespace
 
 bool ParseJson(std::string_view text, const std::string& source, Json& out, std::string& error) {
+  if (DeepestNesting(text) <= static_cast<size_t>(kMaxJsonNesting)) {
+    try {
+      out = Json::parse(text.begin(), text.end());
+      return true;
+    } catch (const Json::exception& e) {
+      error = source + ": not valid JSON: " + ParseErrorText(e);
+      return false;
+    }
+  }
   NestingGuard guard;
   try {
     Json doc = Json::parse(
@@ -87,11 +127,7 @@ bool ParseJson(std::string_view text, const std::string& source, Json& out, std:
       error = source + ": " + guard.where() + "nested deeper than " + std::to_string(kMaxJsonNesting) + " levels";
       return false;
     }
-    // The library's own id ("[json.exception.parse_error.101] ") says nothing to the reader.
-    std::string what = e.what();
-    if (size_t close = what.find("] "); what.starts_with("[json.exception.") && close != std::string::npos)
-      what = what.substr(close + 2);
-    error = source + ": not valid JSON: " + what;
+    error = source + ": not valid JSON: " + ParseErrorText(e);
     return false;
   }
 }

@@ -15,6 +15,7 @@ Lifecycle::Lifecycle(World& world) : world_(world) {}
 Lifecycle::~Lifecycle() = default;
 
 void Lifecycle::DestroyAll() {
+  ++world_.treeVersion_;
   // Every object gets its disable and destroy steps, as at the end of a run of the game.
   DestroyPending();
   std::vector<std::shared_ptr<GameObject>> doomed = std::move(sceneRoots_);
@@ -25,6 +26,7 @@ void Lifecycle::DestroyAll() {
 }
 
 void Lifecycle::UnloadActiveScene() {
+  ++world_.treeVersion_;
   std::vector<std::shared_ptr<GameObject>> doomed = std::move(sceneRoots_);
   sceneRoots_.clear();
   for (auto& root : doomed) MarkRemoved(*root);
@@ -101,6 +103,7 @@ void Lifecycle::RunStartPhase() {
 // --- the object trees -------------------------------------------------------------------------
 
 GameObject* Lifecycle::CreateObject(std::string name, GameObject* parent) {
+  ++world_.treeVersion_;
   auto object = std::make_shared<GameObject>(world_, std::move(name));
   GameObject* raw = object.get();
   if (parent != nullptr) {
@@ -141,12 +144,14 @@ void Lifecycle::AddFieldDefault(const TypeInfo& type, const FieldInfo& field, Js
 }
 
 void Lifecycle::Destroy(GameObject& object) {
+  ++world_.treeVersion_;
   if (object.removed_) return;
   MarkRemoved(object);
   pendingDestroy_.push_back(&object);
 }
 
 void Lifecycle::Destroy(Component& component) {
+  ++world_.treeVersion_;
   if (component.removed_) return;
   component.removed_ = true;
   component.CancelInvoke();
@@ -155,6 +160,7 @@ void Lifecycle::Destroy(Component& component) {
 }
 
 void Lifecycle::KeepAcrossLoads(GameObject& object) {
+  ++world_.treeVersion_;
   if (object.removed_) return;
   if (object.parent_ != nullptr) {
     Log::Error("\"" + object.name() + "\" cannot be kept across scene loads: only root objects can");
@@ -173,6 +179,7 @@ void Lifecycle::KeepAcrossLoads(GameObject& object) {
 
 
 Component* Lifecycle::Attach(GameObject& object, const TypeInfo& type, bool runSteps) {
+  ++world_.treeVersion_;
   ENGINE_EXPECT(type.create != nullptr, "this type has no component part to create (abstract or statics only)");
   if (!type.create) return nullptr;
   std::shared_ptr<Component> c = type.create();
@@ -212,6 +219,7 @@ void Lifecycle::RunEnableSteps(GameObject& object) {
 }
 
 void Lifecycle::EnabledChanged(Component& c) {
+  ++world_.treeVersion_;
   bool shouldBeOn = c.enabled_ && c.awoken_ && !c.removed_ && c.owner_->activeInHierarchy_;
   if (shouldBeOn && !c.enableCalled_) {
     c.enableCalled_ = true;
@@ -227,6 +235,7 @@ void Lifecycle::EnabledChanged(Component& c) {
 }
 
 void Lifecycle::ActivationChanged(GameObject& object) {
+  ++world_.treeVersion_;
   // Settle the flags of the whole subtree first, then run the steps in hierarchy order, so a
   // step that looks around sees the final state.
   std::vector<GameObject*> changed;
@@ -253,6 +262,7 @@ void Lifecycle::ActivationChanged(GameObject& object) {
 }
 
 void Lifecycle::MarkRemoved(GameObject& object) {
+  ++world_.treeVersion_;
   object.removed_ = true;
   for (auto& c : object.components_) {
     c->removed_ = true;
@@ -281,6 +291,7 @@ void Lifecycle::SetSceneSlot(GameObject& object, int slot) {
 }
 
 void Lifecycle::Reparent(GameObject& object, GameObject* parent) {
+  ++world_.treeVersion_;
   std::shared_ptr<GameObject> keep = object.shared_from_this();
   Unlink(object);
   object.parent_ = parent;
@@ -333,6 +344,7 @@ void Lifecycle::DestroyPending() {
 }
 
 void Lifecycle::DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed) {
+  ++world_.treeVersion_;
   if (doomed.empty()) return;
   std::vector<GameObject*> order;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
@@ -362,6 +374,7 @@ void Lifecycle::DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed) {
 }
 
 void Lifecycle::PurgeRemoved() {
+  ++world_.treeVersion_;
   auto gone = [](const Component* c) { return c == nullptr || c->removed_; };
   for (std::vector<Component*>* list : {&fixedList_, &updateList_, &lateList_}) {
     if (inPhase_) {

@@ -1,5 +1,7 @@
 #include "scene_catalog.h"
 
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 
 #include "json_reader.h"
@@ -55,8 +57,59 @@ const std::filesystem::path& SceneCatalog::ScenePath(int buildIndex) const {
   return buildIndex >= 0 && buildIndex < sceneCount() ? scenes_[buildIndex].file : kNone;
 }
 
+namespace {
+
+// Reads a document only as far as its first member: its "name" when that comes first and is a
+// text (the scene files put it first); nothing otherwise, or when the file cannot be read.
+struct FirstName : nlohmann::json_sax<Json> {
+  int depth = 0;
+  bool atName = false;
+  std::optional<std::string> name;
+
+  bool Stop() { return false; }
+  bool null() override { return Stop(); }
+  bool boolean(bool) override { return Stop(); }
+  bool number_integer(number_integer_t) override { return Stop(); }
+  bool number_unsigned(number_unsigned_t) override { return Stop(); }
+  bool number_float(number_float_t, const string_t&) override { return Stop(); }
+  bool string(string_t& value) override {
+    if (atName) name = value;
+    return Stop();
+  }
+  bool binary(binary_t&) override { return Stop(); }
+  bool start_object(std::size_t) override { return ++depth == 1; }
+  bool key(string_t& key) override {
+    atName = depth == 1 && key == "name";
+    return atName;
+  }
+  bool end_object() override { return Stop(); }
+  bool start_array(std::size_t) override { return Stop(); }
+  bool end_array() override { return Stop(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return Stop(); }
+};
+
+std::optional<std::string> PeekName(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  FirstName sax;
+  try {
+    Json::sax_parse(in, &sax, nlohmann::json::input_format_t::json, false);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+  return sax.name;
+}
+
+}  // namespace
+
 int SceneCatalog::IndexOf(std::string_view name, std::string* problems) {
   for (int i = 0; i < sceneCount(); ++i) {
+    // A scene not parsed yet whose name can be read from its first bytes and is another one is
+    // passed over unparsed: a look-up by name costs the scene it finds, not every scene before.
+    if (documents_.find(scenes_[i].file) == documents_.end())
+      if (std::optional<std::string> peeked = PeekName(scenes_[i].file); peeked && *peeked != name) continue;
     std::string error;
     std::shared_ptr<const Json> doc = SceneDocument(i, error);
     if (doc != nullptr && doc->is_object()) {

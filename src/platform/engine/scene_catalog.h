@@ -29,7 +29,8 @@ class SceneCatalog {
   const std::filesystem::path& ScenePath(int buildIndex) const;
   // The build index of the first scene whose document has that name; -1 when none has. Scenes
   // that cannot be read, or whose name is not a text, are passed over and described in
-  // `problems` (when given), so that a failed look-up can say why.
+  // `problems` (when given), so that a failed look-up can say why. A scene whose document
+  // opens with another name is passed over without being parsed.
   int IndexOf(std::string_view name, std::string* problems = nullptr);
 
   // A scene or template document, parsed on first use; null, with `error` naming the file,

@@ -107,6 +107,15 @@ class World {
   // By path from a root ("Canvas/Panel"), else the first object with that name.
   GameObject* FindObject(std::string_view nameOrPath) const;
 
+  // --- change counters, for followers that cache what they found or copied
+  // Bumped when an object or component is created or removed, an object moves in its tree or
+  // is renamed or retagged, or an object's activity or a component's enabled state changes: a
+  // lookup made at the same value still holds.
+  uint64_t treeVersion() const { return treeVersion_; }
+  // Bumped by every change of a transform of this world: a follower that copied the poses at
+  // the same value has nothing to catch up on.
+  uint64_t transformVersion() const { return transformVersion_; }
+
   // --- time
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
@@ -153,6 +162,9 @@ class World {
 
  private:
   friend Lifecycle& LifecycleOf(World& world);
+  friend class Lifecycle;
+  friend class Transform;
+  friend class GameObject;
   void ApplySceneLoad();
   bool LoadSceneDocument(const Json& doc, const std::string& file, const std::string& fallbackName, int buildIndex);
   GameObject* InstantiateDocument(const Json& doc, const std::string& file, const std::string& name, GameObject* parent);
@@ -173,6 +185,8 @@ class World {
   bool inFixedStep_ = false;
   bool inFrame_ = false;
   uint64_t frameCount_ = 0;
+  uint64_t treeVersion_ = 0;
+  uint64_t transformVersion_ = 0;
 
   Scheduler scheduler_;
   MainThreadQueue mainThread_;

@@ -6,6 +6,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cassert>
 #include <map>
 
 namespace physics {
@@ -106,7 +107,10 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Entry> entries;  // raised by the last step, delivered by DeliverEvents
 
-  Impl() { world.setGravity(btVector3(0, kGravity, 0)); }
+  Impl() {
+    world.setGravity(btVector3(0, kGravity, 0));
+    world.setForceUpdateAllAabbs(false);
+  }
   ~Impl() { Clear(); }
 
   void Clear() {
@@ -171,7 +175,9 @@ struct PhysicsWorld::Impl {
         int flags = group == kBodyTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         entry->object->setCollisionFlags(flags);
-        entry->object->setActivationState(DISABLE_DEACTIVATION);
+        // Static objects sleep, so that Bullet refreshes only the bounds of what moves at every
+        // step and line cast; one moved by code has its bounds refreshed when it is synced.
+        entry->object->setActivationState(group == kBodyTrigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         entry->object->setUserPointer(entry.get());
         entry->object->setUserIndex(0);
         entry->seenVersion = c->transform().version();
@@ -221,11 +227,31 @@ struct PhysicsWorld::Impl {
     return false;
   }
 
-  // Objects moved by code since the last step move in the physics world.
-  // The Bullet side up to date with what is registered and where it is.
+  // The engine world whose objects are registered, and its change counters when the Bullet side
+  // last caught up with it: with neither counter moved there is nothing to look at.
+  const engine::World* followed = nullptr;
+  uint64_t checkedTree = 0;
+  uint64_t syncedTransforms = 0;
+  bool synced = false;
+
+  void Follow(const engine::World& world) {
+    assert((followed == nullptr || followed == &world) && "a physics world serves the objects of one engine world");
+    followed = &world;
+  }
+
+  // The Bullet side up to date with what is registered and where it is: objects moved by code
+  // since the last step move in the physics world.
   void Prepare() {
-    if (dirty || AnyGone()) Rebuild();
+    if (dirty || followed == nullptr || followed->treeVersion() != checkedTree) {
+      if (dirty || AnyGone()) Rebuild();
+      if (followed != nullptr) checkedTree = followed->treeVersion();
+    }
+    if (synced && followed != nullptr && followed->transformVersion() == syncedTransforms) return;
     SyncFromTransforms();
+    if (followed != nullptr) {
+      syncedTransforms = followed->transformVersion();
+      synced = true;
+    }
   }
 
   void SyncFromTransforms() {
@@ -330,6 +356,7 @@ PhysicsWorld& PhysicsWorld::For(engine::World& world) {
 }
 
 void PhysicsWorld::Add(Collider& c) {
+  impl_->Follow(c.world());
   c.id_ = impl_->nextId++;
   impl_->colliders.push_back({c.Self<Collider>(), &c});
   impl_->dirty = true;
@@ -341,6 +368,7 @@ void PhysicsWorld::Remove(Collider& c) {
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
+  impl_->Follow(b.world());
   b.id_ = impl_->nextId++;
   impl_->bodies.push_back({b.Self<Rigidbody>(), &b});
   impl_->dirty = true;

@@ -101,7 +101,22 @@ bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbod
     v.setBrake(commands[i].brakeForce * dt, i);
     v.setSteeringValue(commands[i].steer, i);
   }
+  // The box of this step's wheel rays, as the raycast vehicle will cast them (from each
+  // hard point along the suspension, rest length plus radius): one broadphase query for all.
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < v.getNumWheels(); ++i) {
+    btWheelInfo& w = v.getWheelInfo(i);
+    v.updateWheelTransformsWS(w, false);
+    const btVector3& from = w.m_raycastInfo.m_hardPointWS;
+    btVector3 to = from + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+  }
+  impl_->raycaster->Gather(lo, hi);
   v.updateVehicle(dt);
+  impl_->raycaster->Release();
   for (int i = 0; i < v.getNumWheels(); ++i) {
     const btWheelInfo& w = v.getWheelInfo(i);
     WheelReport& r = reports_[static_cast<size_t>(i)];

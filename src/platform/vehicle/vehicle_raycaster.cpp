@@ -65,6 +65,11 @@ struct BoxRay : btBroadphaseRayCallback {
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     if (object == skip || physics::BulletAccess::IsTrigger(*object)) return true;
+    Test(object);
+    return true;
+  }
+
+  void Test(const btCollisionObject* object) {
     const btCollisionShape* shape = object->getCollisionShape();
     if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
       TestBox(object, object->getWorldTransform(), static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin());
@@ -87,11 +92,34 @@ struct BoxRay : btBroadphaseRayCallback {
         hit = object;
       }
     }
+  }
+};
+
+// The solid objects other than `skip` whose bounds meet a box, in the broadphase's order.
+struct Near : btBroadphaseAabbCallback {
+  const btCollisionObject* skip;
+  std::vector<const btCollisionObject*>& out;
+  Near(const btCollisionObject* s, std::vector<const btCollisionObject*>& o) : skip(s), out(o) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object != skip && !physics::BulletAccess::IsTrigger(*object)) out.push_back(object);
     return true;
   }
 };
 
 }  // namespace
+
+void SkipTriggersRaycaster::Gather(const btVector3& min, const btVector3& max) {
+  near_.clear();
+  Near near(chassis_, near_);
+  world_->getBroadphase()->aabbTest(min, max, near);
+  gathered_ = true;
+}
+
+void SkipTriggersRaycaster::Release() {
+  gathered_ = false;
+  near_.clear();
+}
 
 const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                                  const btCollisionObject* skip, btVector3& point, btVector3& normal, btScalar& fraction) {
@@ -106,8 +134,18 @@ const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from,
 
 void* SkipTriggersRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
   btScalar fraction = 1;
-  const btCollisionObject* hit = CastRay(*world_, from, to, chassis_, result.m_hitPointInWorld, result.m_hitNormalInWorld,
-                                         fraction);
+  const btCollisionObject* hit = nullptr;
+  if (gathered_) {
+    BoxRay ray(from, to, chassis_);
+    for (const btCollisionObject* object : near_) ray.Test(object);
+    if (ray.hit == nullptr) return nullptr;
+    hit = ray.hit;
+    fraction = ray.fraction;
+    result.m_hitPointInWorld = from.lerp(to, fraction);
+    result.m_hitNormalInWorld = ray.normal;
+  } else {
+    hit = CastRay(*world_, from, to, chassis_, result.m_hitPointInWorld, result.m_hitNormalInWorld, fraction);
+  }
   if (hit == nullptr) return nullptr;
   result.m_distFraction = fraction;
   // The raycast vehicle only needs to know that something was hit; friction acts against a
