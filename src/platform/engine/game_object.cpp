@@ -10,7 +10,12 @@ namespace engine {
 
 void Transform::Touch() {
   ++version_;
-  ++owner_->world_->transformVersion_;
+  World& world = *owner_->world_;
+  ++world.transformVersion_;
+  if (owner_->transformWatched_ && !owner_->movedListed_) {
+    owner_->movedListed_ = true;
+    world.movedTransforms_.push_back(owner_->handle());
+  }
   for (const auto& child : owner_->children_) child->transform_.Touch();
 }
 
@@ -29,23 +34,30 @@ Quat Transform::rotation() const {
   return q;
 }
 
-void Transform::SetPosition(const Vec3& world) {
+Vec3 Transform::LocalPositionFor(const Vec3& world) const {
   GameObject* parent = owner_->parent();
-  if (parent == nullptr) {
-    SetLocalPosition(world);
-    return;
-  }
+  if (parent == nullptr) return world;
   const Transform& pt = parent->transform();
   Vec3 local = pt.rotation().Inverse().Rotate(world - pt.position());
   Vec3 s = pt.localScale_;
   for (GameObject* o = parent->parent(); o != nullptr; o = o->parent()) s = s.Scaled(o->transform().localScale_);
   auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-  SetLocalPosition({safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)});
+  return {safeDiv(local.x, s.x), safeDiv(local.y, s.y), safeDiv(local.z, s.z)};
 }
 
-void Transform::SetRotation(const Quat& world) {
+Quat Transform::LocalRotationFor(const Quat& world) const {
   GameObject* parent = owner_->parent();
-  SetLocalRotation(parent == nullptr ? world : parent->transform().rotation().Inverse() * world);
+  return parent == nullptr ? world : parent->transform().rotation().Inverse() * world;
+}
+
+void Transform::SetPosition(const Vec3& world) { SetLocalPosition(LocalPositionFor(world)); }
+
+void Transform::SetRotation(const Quat& world) { SetLocalRotation(LocalRotationFor(world)); }
+
+void Transform::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+  localPosition_ = LocalPositionFor(position);
+  localRotation_ = LocalRotationFor(rotation);
+  Touch();
 }
 
 void Transform::LookAt(const Vec3& worldTarget) {

@@ -32,6 +32,8 @@ class Transform {
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetEulerAngles(const Vec3& e) { SetRotation(Quat::FromEuler(e)); }
+  // Both at once: one change for followers, one walk of the subtree.
+  void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
   // Turns the forward axis (+z) towards a world point, keeping the object level (no roll). A
   // point straight at the object leaves the rotation as it is.
   void LookAt(const Vec3& worldTarget);
@@ -50,6 +52,8 @@ class Transform {
  private:
   friend class GameObject;
   void Touch();
+  Vec3 LocalPositionFor(const Vec3& world) const;
+  Quat LocalRotationFor(const Quat& world) const;
   GameObject* owner_ = nullptr;
   Vec3 localPosition_;
   Quat localRotation_;
@@ -123,6 +127,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
  private:
   friend class Lifecycle;
   friend class Transform;
+  friend class World;
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -130,6 +135,8 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the world when the object enters a scene
   bool removed_ = false;
+  bool transformWatched_ = false;  // a follower wants to hear when it moves (World::WatchTransform)
+  bool movedListed_ = false;       // on the world's list of watched objects that moved
   int scene_ = 0;  // the world's scene slot of the root
   GameObject* parent_ = nullptr;  // the parent owns this object, so it outlives the link
   Transform transform_;

@@ -113,6 +113,19 @@ void World::SetTimeScale(float scale) {
 void World::AddWorker(FrameSyncedWorker* worker) { workers_.push_back(worker); }
 void World::RemoveWorker(FrameSyncedWorker* worker) { std::erase(workers_, worker); }
 
+void World::WatchTransform(GameObject& object, bool watched) { object.transformWatched_ = watched; }
+
+void World::TakeMovedTransforms(std::vector<GameObject*>& out) {
+  out.clear();
+  for (const Handle<GameObject>& h : movedTransforms_) {
+    if (GameObject* o = h.Get()) {
+      o->movedListed_ = false;
+      if (o->transformWatched_) out.push_back(o);
+    }
+  }
+  movedTransforms_.clear();
+}
+
 void World::SetSelectedUiObject(GameObject* object) {
   selectedUi_ = object ? object->handle() : Handle<GameObject>();
 }

@@ -116,6 +116,14 @@ class World {
   // the same value has nothing to catch up on.
   uint64_t transformVersion() const { return transformVersion_; }
 
+  // A follower of transforms (the physics world; one per world) watches objects: a watched
+  // object whose transform, or an ancestor's, changes is listed once until the list is taken,
+  // so that the follower visits what moved instead of everything it follows. Any time.
+  void WatchTransform(GameObject& object, bool watched);
+  // The watched objects moved since the last call, each once, removed ones left out; valid for
+  // immediate use on the main thread. Any time.
+  void TakeMovedTransforms(std::vector<GameObject*>& out);
+
   // --- time
   double time() const { return time_; }
   double unscaledTime() const { return unscaledTime_; }
@@ -187,6 +195,7 @@ class World {
   uint64_t frameCount_ = 0;
   uint64_t treeVersion_ = 0;
   uint64_t transformVersion_ = 0;
+  std::vector<Handle<GameObject>> movedTransforms_;
 
   Scheduler scheduler_;
   MainThreadQueue mainThread_;

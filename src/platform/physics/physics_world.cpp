@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <unordered_map>
 
 namespace physics {
 
@@ -110,6 +111,9 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, kGravity, 0));
     world.setForceUpdateAllAabbs(false);
+    // A moving object's bounds in the broadphase reach half its size ahead along its motion,
+    // so that the tree is rebuilt around it every few steps rather than at every one.
+    broadphase.setVelocityPrediction(0.5f);
   }
   ~Impl() { Clear(); }
 
@@ -117,10 +121,33 @@ struct PhysicsWorld::Impl {
     for (auto& c : colliderEntries)
       if (c->object) world.removeCollisionObject(c->object.get());
     for (auto& b : bodyEntries) world.removeRigidBody(b->body.get());
+    for (auto& [object, entries] : followedObjects)
+      if (entries.alive) Watch(*entries.alive.Get(), false);
+    followedObjects.clear();
     colliderEntries.clear();
     bodyEntries.clear();
     byId.clear();
     bodyByKey.clear();
+  }
+
+  // What follows the pose of one object: its body, and the colliders with Bullet objects of
+  // their own (statics and triggers).
+  struct Followed {
+    engine::Handle<engine::GameObject> alive;
+    BodyEntry* body = nullptr;
+    std::vector<ColliderEntry*> colliders;
+  };
+  std::unordered_map<const engine::GameObject*, Followed> followedObjects;
+  std::vector<engine::GameObject*> moved;  // reused from step to step
+
+  void Watch(engine::GameObject& object, bool on) { object.world().WatchTransform(object, on); }
+  Followed& FollowedOf(engine::GameObject& object) {
+    Followed& f = followedObjects[&object];
+    if (!f.alive) {
+      f.alive = object.handle();
+      Watch(object, true);
+    }
+    return f;
   }
 
   void SaveVelocities() {
@@ -182,6 +209,7 @@ struct PhysicsWorld::Impl {
         entry->object->setUserIndex(0);
         entry->seenVersion = c->transform().version();
         world.addCollisionObject(entry->object.get(), group, MaskOf(group));
+        FollowedOf(c->gameObject()).colliders.push_back(entry.get());
       }
       byId[entry->id] = entry.get();
       colliderEntries.push_back(std::move(entry));
@@ -215,6 +243,7 @@ struct PhysicsWorld::Impl {
       b->body->setAngularVelocity(Bt(rb->angularVelocity_));
       b->seenVersion = rb->transform().version();
       bodyByKey[rb] = b.get();
+      FollowedOf(rb->gameObject()).body = b.get();
     }
     dirty = false;
   }
@@ -227,51 +256,57 @@ struct PhysicsWorld::Impl {
     return false;
   }
 
-  // The engine world whose objects are registered, and its change counters when the Bullet side
-  // last caught up with it: with neither counter moved there is nothing to look at.
-  const engine::World* followed = nullptr;
+  // The engine world whose objects are registered, and its tree version when the Bullet side
+  // last caught up with it: unchanged, nothing was registered, removed or moved in the tree.
+  engine::World* followed = nullptr;
   uint64_t checkedTree = 0;
-  uint64_t syncedTransforms = 0;
-  bool synced = false;
 
-  void Follow(const engine::World& world) {
+  void Follow(engine::World& world) {
     assert((followed == nullptr || followed == &world) && "a physics world serves the objects of one engine world");
     followed = &world;
   }
 
   // The Bullet side up to date with what is registered and where it is: objects moved by code
-  // since the last step move in the physics world.
+  // since the last step move in the physics world. A rebuild reads every pose; otherwise only
+  // the objects the engine world listed as moved are looked at.
   void Prepare() {
+    bool rebuilt = false;
     if (dirty || followed == nullptr || followed->treeVersion() != checkedTree) {
-      if (dirty || AnyGone()) Rebuild();
+      if (dirty || AnyGone()) {
+        Rebuild();
+        rebuilt = true;
+      }
       if (followed != nullptr) checkedTree = followed->treeVersion();
     }
-    if (synced && followed != nullptr && followed->transformVersion() == syncedTransforms) return;
-    SyncFromTransforms();
-    if (followed != nullptr) {
-      syncedTransforms = followed->transformVersion();
-      synced = true;
+    if (followed == nullptr) return;
+    followed->TakeMovedTransforms(moved);
+    if (rebuilt) return;
+    for (engine::GameObject* object : moved) {
+      auto it = followedObjects.find(object);
+      if (it == followedObjects.end() || it->second.alive.Get() != object) continue;
+      if (it->second.body != nullptr) SyncBody(*it->second.body);
+      for (ColliderEntry* c : it->second.colliders) SyncCollider(*c);
     }
   }
 
-  void SyncFromTransforms() {
-    for (auto& b : bodyEntries) {
-      Rigidbody* rb = b->handle.Get();
-      uint64_t v = rb->transform().version();
-      if (v == b->seenVersion) continue;
-      b->body->setWorldTransform(WorldOf(rb->transform()));
-      b->body->setInterpolationWorldTransform(b->body->getWorldTransform());
-      b->seenVersion = v;
-    }
-    for (auto& c : colliderEntries) {
-      if (!c->object) continue;
-      Collider* col = c->handle.Get();
-      uint64_t v = col->transform().version();
-      if (v == c->seenVersion) continue;
-      c->object->setWorldTransform(btTransform(Bt(col->transform().rotation()), Bt(col->WorldCenter())));
-      world.updateSingleAabb(c->object.get());
-      c->seenVersion = v;
-    }
+  void SyncBody(BodyEntry& b) {
+    Rigidbody* rb = b.handle.Get();
+    if (rb == nullptr) return;
+    uint64_t v = rb->transform().version();
+    if (v == b.seenVersion) return;
+    b.body->setWorldTransform(WorldOf(rb->transform()));
+    b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.seenVersion = v;
+  }
+
+  void SyncCollider(ColliderEntry& c) {
+    Collider* col = c.handle.Get();
+    if (col == nullptr || !c.object) return;
+    uint64_t v = col->transform().version();
+    if (v == c.seenVersion) return;
+    c.object->setWorldTransform(btTransform(Bt(col->transform().rotation()), Bt(col->WorldCenter())));
+    world.updateSingleAabb(c.object.get());
+    c.seenVersion = v;
   }
 
   void WriteBack() {
@@ -279,8 +314,7 @@ struct PhysicsWorld::Impl {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
       const btTransform& t = b->body->getWorldTransform();
-      rb->transform().SetPosition(Vec(t.getOrigin()));
-      rb->transform().SetRotation(Quat(t.getRotation()));
+      rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(t.getRotation()));
       b->seenVersion = rb->transform().version();
     }
   }

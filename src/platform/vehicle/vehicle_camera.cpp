@@ -131,8 +131,7 @@ void VehicleCamera::LateUpdate() {
       rotation = busRot;
       break;
   }
-  transform().SetPosition(position);
-  transform().SetRotation(rotation);
+  transform().SetPositionAndRotation(position, rotation);
   placed_ = true;
 }
 

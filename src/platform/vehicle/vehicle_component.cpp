@@ -339,9 +339,18 @@ void Vehicle::ShowWheels() {
     // The wheel's centre hangs the suspension length below its mount, in the root's frame; a
     // wheel on a nested child is shown through its parent's frame.
     engine::Vec3 rootLocal = w->mount_ - engine::Vec3{0, w->suspensionLength_, 0};
+    engine::Quat turn = engine::Quat::FromEuler({w->spin_, w->steerAngle_, 0});
+    if (w->gameObject().parent() == &gameObject()) {
+      // A wheel right under the root: its local pose is the pose in the root's frame (the
+      // root's scale divided out), with no walk up the tree.
+      const engine::Vec3& s = transform().localScale();
+      auto unscale = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+      w->transform().SetLocalPosition({unscale(rootLocal.x, s.x), unscale(rootLocal.y, s.y), unscale(rootLocal.z, s.z)});
+      w->transform().SetLocalRotation(turn);
+      continue;
+    }
     engine::Vec3 worldPos = transform().position() + transform().rotation().Rotate(rootLocal);
-    w->transform().SetPosition(worldPos);
-    w->transform().SetRotation(transform().rotation() * engine::Quat::FromEuler({w->spin_, w->steerAngle_, 0}));
+    w->transform().SetPositionAndRotation(worldPos, transform().rotation() * turn);
   }
 }
 
