@@ -292,3 +292,60 @@ TEST_F(EngineTest, ATemplateFailingDuringAStepLeavesTheStepWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// What followers of the world rely on: a change of an ancestor's transform is a change of the
+// whole subtree (its version, and the list of watched objects that moved, each once), and the
+// tree version moves with every change of what a look-up could find.
+TEST_F(EngineTest, TransformChangesReachTheSubtreeAndWatchedObjectsAreListedOnce) {
+  GameObject* root = world.CreateObject("root");
+  GameObject* child = world.CreateObject("child", root);
+  GameObject* other = world.CreateObject("other");
+  world.WatchTransform(*child, true);
+  world.WatchTransform(*other, true);
+  std::vector<GameObject*> moved;
+  world.TakeMovedTransforms(moved);
+  const uint64_t before = child->transform().version();
+  root->transform().SetPosition({1, 0, 0});
+  root->transform().SetRotation(engine::Quat::FromEuler({0, 90, 0}));
+  EXPECT_GT(child->transform().version(), before);
+  world.TakeMovedTransforms(moved);
+  EXPECT_THAT(moved, ElementsAre(child)) << "moved twice, listed once; an unwatched root is not listed";
+  world.TakeMovedTransforms(moved);
+  EXPECT_TRUE(moved.empty());
+  // A new parent is a move; a removed object is left out; an unwatched one is no longer listed.
+  const uint64_t reparented = child->transform().version();
+  child->SetParent(other);
+  EXPECT_GT(child->transform().version(), reparented);
+  other->transform().SetPosition({0, 2, 0});
+  world.WatchTransform(*child, false);
+  world.Destroy(other);
+  world.TakeMovedTransforms(moved);
+  EXPECT_TRUE(moved.empty());
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  GameObject* named = world.CreateObject("named");
+  const std::vector<Change> changes = {
+      {"create", [&] { world.CreateObject("new"); }},
+      {"rename", [&] { named->SetName("renamed"); }},
+      {"retag", [&] { named->SetTag("Player"); }},
+      {"deactivate", [&] { named->SetActive(false); }},
+      {"reparent", [&] { named->SetParent(root); }},
+      {"add a component", [&] { named->AddComponent<Recorder>(); }},
+      {"destroy", [&] { world.Destroy(named); }},
+  };
+  for (const Change& c : changes) {
+    const uint64_t tree = world.treeVersion();
+    c.make();
+    EXPECT_GT(world.treeVersion(), tree) << c.what;
+  }
+  const uint64_t tree = world.treeVersion();
+  root->transform().SetPosition({3, 0, 0});
+  EXPECT_EQ(world.treeVersion(), tree) << "a move is not a change of the tree";
+}
+
+}  // namespace

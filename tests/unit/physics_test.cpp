@@ -124,6 +124,28 @@ TEST_F(PhysicsTest, LineCastsHitTheNearestColliderOfTheMaskOnly) {
   EXPECT_FALSE(physics::Linecast(world, {0, 0, 0}, {4, 0, 0}, &hit, ~0u)) << "the segment ends before the wall";
 }
 
+// A static collider follows its ancestors: moved with its parent, or given a new parent, it is
+// hit where it now stands at once, though static colliders are not refreshed at every step.
+TEST_F(PhysicsTest, AStaticColliderMovedThroughItsParentIsHitWhereItNowStands) {
+  GameObject* holder = world.CreateObject("holder");
+  GameObject* wall = Box("wall", {.position = {5, 0, 0}, .size = {1, 4, 4}});
+  wall->SetParent(holder);
+  Run(0.1);
+  physics::RaycastHit hit;
+  auto hitAt = [&](float z) { return physics::Linecast(world, {0, 0, z}, {10, 0, z}, &hit); };
+  ASSERT_TRUE(hitAt(0));
+  holder->transform().SetPosition({0, 0, 10});
+  EXPECT_FALSE(hitAt(0)) << "the wall left with its parent";
+  ASSERT_TRUE(hitAt(10));
+  EXPECT_NEAR(hit.point.x, 4.5f, 1e-3f);
+  GameObject* other = world.CreateObject("other");
+  other->transform().SetPosition({0, 0, -10});
+  wall->SetParent(other);
+  Run(0.05);
+  EXPECT_FALSE(hitAt(10));
+  EXPECT_TRUE(hitAt(-10)) << "a new parent keeps the local place: the wall is under it now";
+}
+
 TEST_F(PhysicsTest, RemovedDeactivatedOrDisabledCollidersLeaveTheWorldAtOnce) {
   GameObject* floor = Box("floor", {.position = {0, 0, 0}, .size = {10, 1, 10}});
   GameObject* zone = Box("zone", {.position = {0, 3, 0}, .size = {4, 1, 4}, .trigger = true});

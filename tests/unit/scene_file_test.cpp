@@ -186,6 +186,25 @@ TEST(SceneCatalogTest, ParsesEachFileOnceUntilCleared) {
   EXPECT_EQ(held->value("name", ""), "first");
 }
 
+// A look-up by name parses the scene it finds, passing over unparsed the scenes before it whose
+// first member names another; a scene that does not open with its name is parsed and judged.
+TEST(SceneCatalogTest, ALookUpByNameParsesOnlyTheSceneItFinds) {
+  RegisterTestTypes();
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "menu", "objects": [ broken)", R"({"objects": [], "name": "late"})",
+                 R"({"name": "game", "objects": []})"});
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  engine::World world(catalog);
+  world.LoadAssetFolder(assets.root());
+  std::string problems;
+  EXPECT_EQ(catalog->IndexOf("game", &problems), 2);
+  EXPECT_EQ(catalog->cachedDocuments(), 2u) << "the broken menu was passed over unparsed";
+  EXPECT_TRUE(problems.empty()) << problems;
+  EXPECT_EQ(catalog->IndexOf("late"), 1);
+  EXPECT_EQ(catalog->IndexOf("menu", &problems), -1);
+  EXPECT_NE(problems.find("s0.json: not valid JSON"), std::string::npos) << problems;
+}
+
 // Every value of the wrong type or out of its field's range, anywhere in a scene file: one error
 // line naming the file, the object and the field, and nothing of the scene stays.
 TEST_F(SceneFileTest, AMistypedOrOutOfRangeValueFailsTheSceneNamingFileObjectAndField) {
@@ -273,6 +292,10 @@ TEST_F(SceneFileTest, ADocumentNestedTooDeepIsRefusedWithoutOverflowingTheStack)
       {R"([{"name": "a", "components": [{"type": "Holder", "fields": {"list": )" + std::string(100000, '[') +
            std::string(100000, ']') + "}}]}]",
        "object \"a\": field \"list\": nested deeper than 128 levels"},
+      // A text ending in a backslash ends there: the brackets after it are nesting.
+      {R"([{"name": "a\\", "components": [{"type": "Holder", "fields": {"list": )" + std::string(100000, '[') +
+           std::string(100000, ']') + "}}]}]",
+       "field \"list\": nested deeper than 128 levels"},
   };
   for (const Case& c : cases) {
     auto errors = Load(c.objects);
@@ -281,9 +304,12 @@ TEST_F(SceneFileTest, ADocumentNestedTooDeepIsRefusedWithoutOverflowingTheStack)
     EXPECT_NE(errors[0].find(c.mentions), std::string::npos) << errors[0].substr(0, 300);
     EXPECT_TRUE(world().RootObjects().empty());
   }
-  // Within the limit the same shape loads.
+  // Within the limit the same shape loads; brackets inside a text are no nesting, escaped
+  // quotes and all.
   EXPECT_TRUE(Load("[" + NestedObjects(40) + "]").empty());
   EXPECT_NE(world().FindObject("a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a/a"), nullptr);
+  EXPECT_TRUE(Load(R"([{"name": ")" + std::string(300, '[') + R"(\"{"}])").empty());
+  EXPECT_NE(world().FindObject(std::string(300, '[') + "\"{"), nullptr);
 }
 
 // A scene document refused as a whole (its name or settings) leaves the scene that is there.
