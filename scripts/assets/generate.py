@@ -256,7 +256,7 @@ def scene():
             button("Lights", [420, 470, 0], ui, hud, "Dimper_lights_Bus", size=(120, 120), label="Flash"),
             button("Reset", [860, 310, 0], "GameManager", "vehicle_Controller", "resetBus", size=(120, 120), label="Reset",
                    active=False),
-            button("StartEngine", [0, -300, 0], ui, hud, "EngineStart", sprite="engine_button", size=(260, 260), label="Engine",
+            button("StartEngine", [0, -420, 0], ui, hud, "EngineStart", sprite="engine_button", size=(300, 150), label="Engine",
                    active=False),
         ], size=(1920, 1080), layer=5),
         obj("Controls", [0, 0, 0], None, [
