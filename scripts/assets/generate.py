@@ -261,8 +261,8 @@ def scene():
         ], size=(1920, 1080), layer=5),
         obj("Controls", [0, 0, 0], None, [
             comp("VehicleControls"),
-            comp("Animator", clips=[{"name": "ControllersAnimIn", "length": 0.5, "position": [[0, 0, -400, 0], [0.5, 0, 0, 0]]},
-                                    {"name": "ControllersAnimOut", "length": 0.5, "position": [[0, 0, 0, 0], [0.5, 0, -400, 0]]}]),
+            comp("Animator", clips=[{"name": "ControllersAnimIn", "length": 0.5, "position": [[0, 0, -1200, 0], [0.5, 0, 0, 0]]},
+                                    {"name": "ControllersAnimOut", "length": 0.5, "position": [[0, 0, 0, 0], [0.5, 0, -1200, 0]]}]),
         ], [
             vbutton("ThrottlePedal", [820, -380, 0], "Throttle", size=(150, 220)),
             vbutton("BrakePedal", [620, -400, 0], "Brake", size=(150, 180)),
