@@ -111,7 +111,7 @@ struct PhysicsWorld::Impl {
   Impl() {
     world.setGravity(btVector3(0, kGravity, 0));
     world.setForceUpdateAllAabbs(false);
-    // A moving object's bounds in the broadphase reach half its size ahead along its motion,
+    // A moving object's bounds in the broadphase reach a quarter of its size ahead along its motion,
     // so that the tree is rebuilt around it every few steps rather than at every one.
     broadphase.setVelocityPrediction(0.5f);
   }
