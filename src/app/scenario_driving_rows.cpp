@@ -128,6 +128,13 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, d
 
 }  // namespace
 
+GameObject* ResolveOrFail(ScenarioContext& s, const Command& c) {
+  std::string error;
+  GameObject* o = s.Resolve(c.operands[0].text(), error);
+  if (o == nullptr) s.Fail(error);
+  return o;
+}
+
 void DriveAlong(ScenarioContext& s, GameObject& route, double seconds, const std::string& what) {
   WithBus(s, [&](vehicle::Vehicle& bus) {
     std::vector<Vec3> points;
@@ -141,12 +148,8 @@ namespace {
 // `drive-to REF [within S]` and `drive-route REF [within S]` (the route: REF's children in order).
 void DriveCommand(ScenarioContext& s, const Command& c) {
   WithBus(s, [&](vehicle::Vehicle& bus) {
-    std::string error;
-    GameObject* target = s.Resolve(c.operands[0].text(), error);
-    if (target == nullptr) {
-      s.Fail(error);
-      return;
-    }
+    GameObject* target = ResolveOrFail(s, c);
+    if (target == nullptr) return;
     double seconds = c.operands[1].present ? c.operands[1].number : 60;
     if (c.name == "drive-route") {
       DriveAlong(s, *target, seconds, c.name + " " + c.operands[0].text());
@@ -157,12 +160,8 @@ void DriveCommand(ScenarioContext& s, const Command& c) {
 }
 
 void HoldOrRelease(ScenarioContext& s, const Command& c) {
-  std::string error;
-  GameObject* o = s.Resolve(c.operands[0].text(), error);
-  if (o == nullptr) {
-    s.Fail(error);
-    return;
-  }
+  GameObject* o = ResolveOrFail(s, c);
+  if (o == nullptr) return;
   bool down = c.name == "hold";
   if (down && !o->activeInHierarchy()) {
     s.Fail("\"" + o->name() + "\" cannot be held: it is not on screen");
@@ -226,13 +225,6 @@ Outcome CheckVehicle(ScenarioContext&, const CheckCall& k) {
   return Got("vehicle " + fieldName + " " + want.text(), actual.is_string() ? actual.get<std::string>() : actual.dump());
 }
 
-template <class Check>
-Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
-  std::string error;
-  GameObject* o = s.Resolve(k.operands[0].text(), error);
-  if (o == nullptr) return Error(error);
-  return check(*o, "\"" + o->name() + "\"");
-}
 
 Outcome CheckPosition(ScenarioContext& s, const CheckCall& k) {
   return OnObject(s, k, [&](GameObject& o, const std::string& name) {
@@ -379,12 +371,8 @@ Rows DrivingRows() {
                               "rest (to set up a check, never to complete a level)",
                       .run = [](ScenarioContext& s, const Command& c) {
                         WithBus(s, [&](vehicle::Vehicle& bus) {
-                          std::string error;
-                          GameObject* target = s.Resolve(c.operands[0].text(), error);
-                          if (target == nullptr) {
-                            s.Fail(error);
-                            return;
-                          }
+                          GameObject* target = ResolveOrFail(s, c);
+                          if (target == nullptr) return;
                           double up = c.operands[1].present ? c.operands[1].number : 0;
                           Vec3 p = target->transform().position();
                           bus.transform().SetPosition({p.x, p.y + static_cast<float>(up), p.z});

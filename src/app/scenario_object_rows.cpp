@@ -145,14 +145,6 @@ Outcome CheckField(ScenarioContext& s, const CheckCall& k) {
   return Got(ref + " = " + value.dump(), actual.dump());
 }
 
-// A check of one object (the first operand) against the second operand.
-template <class Check>
-Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
-  std::string error;
-  GameObject* o = s.Resolve(k.operands[0].text(), error);
-  if (o == nullptr) return Error(error);
-  return check(*o, "\"" + o->name() + "\"");
-}
 
 Outcome Boolean(const CheckCall& k, const std::string& name, bool actual) {
   const Operand& want = k.operands[1];

@@ -22,6 +22,19 @@ std::string Num(double v);
 // configured field holds (empty, with `error`, when it holds none).
 std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::string& error);
 
+// A check of the object its first operand names, `check(object, "\"name\"")`; the reference's
+// error when it names none.
+template <class Check>
+Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
+  std::string error;
+  engine::GameObject* o = s.Resolve(k.operands[0].text(), error);
+  if (o == nullptr) return Error(error);
+  return check(*o, "\"" + o->name() + "\"");
+}
+
+// The object a command's first operand names; null, with the command failed, when none.
+engine::GameObject* ResolveOrFail(ScenarioContext& s, const Command& c);
+
 // The autopilot along `route`'s children in order, as `drive-route` does it; a check.
 void DriveAlong(ScenarioContext& s, engine::GameObject& route, double seconds, const std::string& what);
 
