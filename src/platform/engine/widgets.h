@@ -82,7 +82,6 @@ class ScrollRect : public Component {
   Vec2 normalizedPosition{0, 1};
 
   void SetNormalizedPosition(Vec2 p);
-  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition.y}); }
   void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition.x, y}); }
 
   template <class B>
