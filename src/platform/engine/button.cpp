@@ -54,4 +54,10 @@ bool Button::Press() {
   return true;
 }
 
+void Button::AddListener(Component& target, std::string_view operation, OpArg arg) {
+  const OperationInfo* op = target.Type().FindOperation(operation);
+  if (!ENGINE_EXPECT(op != nullptr, "binding a button to an operation the target type does not describe")) return;
+  onClick.push_back(ButtonBinding{target.Self(), op, std::move(arg)});
+}
+
 }  // namespace engine

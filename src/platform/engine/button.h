@@ -34,6 +34,8 @@ class Button : public Component {
   bool CanPress() const { return interactable && isActiveAndEnabled(); }
   // Presses it as a player would; false (and nothing runs) when it cannot be pressed.
   bool Press();
+  // Binds an operation of `target` at run time.
+  void AddListener(Component& target, std::string_view operation, OpArg arg = {});
 
   template <class B>
   static void Describe(B& t) {
