@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -29,6 +31,8 @@ class PrefStore {
   int GetInt(std::string_view key, int defaultValue = 0) const;
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
+  // Every stored key with its value, by key.
+  std::vector<std::pair<std::string, int>> Entries() const;
 
   // Where an unreadable file was moved, or empty.
   const std::filesystem::path& movedAside() const { return movedAside_; }
