@@ -199,6 +199,16 @@ Outcome CheckNear(ScenarioContext& s, const CheckCall& k) {
   });
 }
 
+Outcome CheckMoved(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    auto it = s.positionMark.find(&o);
+    if (it == s.positionMark.end() || it->second.first.Get() != &o) return Error(name + " was not there at the last mark");
+    engine::Vec3 d = o.transform().position() - it->second.second;
+    if (k.operands[1].Matches(d.Length())) return Pass();
+    return Got(name + " moved " + k.operands[1].token.Shown() + " since the mark", Num(d.Length()));
+  });
+}
+
 Outcome CheckTouching(ScenarioContext& s, const CheckCall& k) {
   std::string error;
   GameObject* x = s.Resolve(k.operands[0].text(), error);
@@ -323,6 +333,10 @@ Rows ObjectRows() {
                                  Number("Z", -kAnyNumber, kAnyNumber).Exact(), Number("DISTANCE", 0, kAnyNumber).Exact()},
                     .help = "the object's world position within that distance of X Y Z",
                     .evaluate = CheckNear});
+  checks.push_back({.name = "moved",
+                    .operands = {Ref(), Number("DISTANCE", 0, kAnyNumber)},
+                    .help = "how far the object is from where it was at the last `mark` (`expect moved bus 0~0.01`)",
+                    .evaluate = CheckMoved});
   checks.push_back({.name = "touching",
                     .operands = {Ref(), Ref()},
                     .help = "the two objects' colliders touch",

@@ -45,7 +45,8 @@ class CanvasViewTest : public ::testing::Test {
     if (game.adNetwork().CloseOnScreen()) game.RunFor(0.1);
   }
 
-  // Every shown button, at each window size: inside the window, and some point of it takes a press.
+  // Every shown button, at each window size: inside the window; some point of it takes a press,
+  // unless the backdrop of a modal panel drawn later covers it, when no point of it does.
   void ExpectEveryButtonReachable(engine::World& world, const std::string& where) {
     struct Size {
       float w, h;
@@ -53,6 +54,10 @@ class CanvasViewTest : public ::testing::Test {
     int checked = 0;
     for (Size s : sizes) {
       DrawAt(world, s.w, s.h);
+      const auto& elements = world.events().layout().elements();
+      size_t lastBackdrop = 0;
+      for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].kind == engine::UiElement::Kind::Backdrop) lastBackdrop = i;
       world.ForEachObject([&](engine::GameObject& o) {
         auto* button = o.GetComponent<engine::Button>();
         if (button == nullptr || !o.activeInHierarchy()) return;
@@ -69,7 +74,9 @@ class CanvasViewTest : public ::testing::Test {
         for (float fx : {0.5f, 0.2f, 0.8f})
           for (float fy : {0.5f, 0.2f, 0.8f})
             reached = reached || world.events().PressTargetAt(fit.ToScreen(r.x0 + (r.x1 - r.x0) * fx, r.y0 + (r.y1 - r.y0) * fy)) == &o;
-        EXPECT_TRUE(reached) << at << " is covered";
+        size_t index = static_cast<size_t>(world.events().layout().Find(o) - elements.data());
+        bool underModal = index < lastBackdrop;
+        EXPECT_EQ(reached, !underModal) << at << (underModal ? " takes presses under a modal panel" : " is covered");
         ++checked;
       });
     }
