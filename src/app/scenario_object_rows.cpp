@@ -2,6 +2,7 @@
 // the checks of what an object shows, where it is and what it touches.
 #include <cstdio>
 
+#include "engine/event_system.h"
 #include "engine/field_traits.h"
 #include "physics/physics.h"
 #include "scenario_rows.h"
@@ -110,6 +111,8 @@ void PrintObject(ScenarioContext& s, const Command& c) {
                 o->activeInHierarchy() ? "yes" : "no", o->tag().c_str(), o->layer());
     const engine::Vec3 p = o->transform().position(), r = o->transform().eulerAngles();
     std::printf("  position %.3f %.3f %.3f, rotation %.2f %.2f %.2f\n", p.x, p.y, p.z, r.x, r.y, r.z);
+    if (const engine::UiElement* e = s.game().world().events().layout().Find(*o))
+      std::printf("  on screen %.1f %.1f to %.1f %.1f\n", e->rect.x0, e->rect.y0, e->rect.x1, e->rect.y1);
     for (const auto& comp : o->components()) {
       Json fields = Json::object();
       for (const auto& f : comp->Type().fields) fields[f.name] = f.ops->write(f.slot(comp.get()));
@@ -258,7 +261,7 @@ Rows ObjectRows() {
                       }});
   commands.push_back({.name = "print",
                       .operands = {Ref()},
-                      .help = "prints an object's state: its world position and rotation, its components' fields and "
+                      .help = "prints an object's state: its world position and rotation, where it is on screen, its components' fields and "
                               "its children",
                       .run = PrintObject});
 
