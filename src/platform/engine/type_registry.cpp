@@ -115,6 +115,12 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
   return it == r.byName.end() ? nullptr : it->second;
 }
 
+std::vector<const TypeInfo*> TypeRegistry::All() {
+  std::vector<const TypeInfo*> all;
+  for (const TypeInfo& t : Registry().types) all.push_back(&t);
+  return all;
+}
+
 void TypeRegistry::ResetStatics() {
   for (auto& reset : Registry().resets) reset();
 }

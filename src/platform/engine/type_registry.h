@@ -140,6 +140,7 @@ class TypeRegistry {
   // component part may be described from different places.
   static TypeInfo& Describe(const std::string& name);
   static const TypeInfo* Find(std::string_view name);
+  static std::vector<const TypeInfo*> All();
   // Runs every registered reset, restoring all game statics to their start values.
   static void ResetStatics();
   static void AddStaticReset(std::function<void()> reset);
