@@ -150,13 +150,22 @@ struct PhysicsWorld::Impl {
     return f;
   }
 
+  static void Save(Rigidbody& rb, const btRigidBody& body) {
+    rb.velocity_ = Vec(body.getLinearVelocity());
+    rb.angularVelocity_ = Vec(body.getAngularVelocity());
+    rb.asleep_ = !body.isActive();
+  }
+
   void SaveVelocities() {
-    for (auto& b : bodyEntries) {
-      if (Rigidbody* rb = b->handle.Get()) {
-        rb->velocity_ = Vec(b->body->getLinearVelocity());
-        rb->angularVelocity_ = Vec(b->body->getAngularVelocity());
-      }
-    }
+    for (auto& b : bodyEntries)
+      if (Rigidbody* rb = b->handle.Get()) Save(*rb, *b->body);
+  }
+
+  // A body that can sleep keeps its state across rebuilds; any other never sleeps.
+  static void SetActivation(btRigidBody& body, const Rigidbody& rb) {
+    if (!rb.canSleep || rb.isKinematic) body.setActivationState(DISABLE_DEACTIVATION);
+    else if (rb.asleep_) body.setActivationState(ISLAND_SLEEPING);
+    else body.forceActivationState(ACTIVE_TAG);
   }
 
   // Builds the Bullet side anew from what is registered. Registrations are rare (objects coming
@@ -227,7 +236,7 @@ struct PhysicsWorld::Impl {
       b->body = std::make_unique<btRigidBody>(info);
       b->body->setUserPointer(b.get());
       b->body->setUserIndex(1);
-      b->body->setActivationState(DISABLE_DEACTIVATION);
+      SetActivation(*b->body, *rb);
       int group = kDynamic;
       if (rb->isKinematic) {
         b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -296,6 +305,7 @@ struct PhysicsWorld::Impl {
     if (v == b.seenVersion) return;
     b.body->setWorldTransform(WorldOf(rb->transform()));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    b.body->activate();
     b.seenVersion = v;
   }
 
@@ -411,8 +421,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
 void PhysicsWorld::Remove(Rigidbody& b) {
   // It leaves with the velocity it had, for when it comes back.
   if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) {
-    b.velocity_ = Vec(it->second->body->getLinearVelocity());
-    b.angularVelocity_ = Vec(it->second->body->getAngularVelocity());
+    Impl::Save(b, *it->second->body);
     impl_->bodyByKey.erase(it);
   }
   std::erase_if(impl_->bodies, [&](const auto& r) { return r.key == &b; });
@@ -421,10 +430,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 
 void PhysicsWorld::Changed(Rigidbody& b) {
   // It keeps its velocity for when it is dynamic again; a kinematic body stands still meanwhile.
-  if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) {
-    b.velocity_ = Vec(it->second->body->getLinearVelocity());
-    b.angularVelocity_ = Vec(it->second->body->getAngularVelocity());
-  }
+  if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) Impl::Save(b, *it->second->body);
   impl_->dirty = true;
 }
 
@@ -553,10 +559,22 @@ engine::Vec3 PhysicsWorld::VelocityOf(const Rigidbody& b, bool angular) const {
 
 void PhysicsWorld::SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angular) {
   (angular ? b.angularVelocity_ : b.velocity_) = v;
+  const bool moving = v.x != 0 || v.y != 0 || v.z != 0;
   auto it = impl_->bodyByKey.find(&b);
-  if (it == impl_->bodyByKey.end()) return;
-  if (angular) it->second->body->setAngularVelocity(Bt(v));
-  else it->second->body->setLinearVelocity(Bt(v));
+  if (it == impl_->bodyByKey.end()) {
+    if (moving) b.asleep_ = false;  // it joins the world awake
+    return;
+  }
+  btRigidBody& body = *it->second->body;
+  if (angular) body.setAngularVelocity(Bt(v));
+  else body.setLinearVelocity(Bt(v));
+  if (moving && !body.isActive()) body.activate();
+}
+
+bool PhysicsWorld::Sleeping(const Rigidbody& b) const {
+  auto it = impl_->bodyByKey.find(&b);
+  if (it == impl_->bodyByKey.end()) return b.canSleep && !b.isKinematic && b.asleep_;
+  return !it->second->body->isActive();
 }
 
 // --- for packages built on Bullet ------------------------------------------------------------
@@ -574,5 +592,15 @@ btRigidBody* BulletAccess::Body(PhysicsWorld& physics, const Rigidbody& body) {
 uint64_t BulletAccess::Generation(const PhysicsWorld& physics) { return physics.impl_->generation; }
 
 bool BulletAccess::IsTrigger(const btCollisionObject& object) { return !object.hasContactResponse(); }
+
+int BulletAccess::Layer(const btCollisionObject& object) {
+  const engine::GameObject* owner = nullptr;
+  if (object.getUserIndex() == 0) {
+    if (const Collider* c = static_cast<const ColliderEntry*>(object.getUserPointer())->handle.Get()) owner = &c->gameObject();
+  } else if (const Rigidbody* rb = static_cast<const BodyEntry*>(object.getUserPointer())->handle.Get()) {
+    owner = &rb->gameObject();
+  }
+  return owner != nullptr ? owner->layer() : 0;
+}
 
 }  // namespace physics

@@ -8,7 +8,8 @@
 //  - VehicleButton, SteeringWheel, VehicleControls (vehicle_controls.h): the on-screen controls.
 //  - Autopilot (autopilot.h): drives a vehicle along points through its inputs.
 //  - The active player vehicle and the click sound, below.
-// The wheel rays and the camera's occlusion test skip trigger colliders and the bus itself.
+// The wheel rays and the camera's occlusion test skip trigger colliders, light props and the
+// bus itself.
 #include "autopilot.h"
 #include "engine/engine.h"
 #include "vehicle_camera.h"
@@ -34,5 +35,10 @@ void PlayClickSound();
 
 // The name of the shared glass material of every bus.
 inline constexpr const char* kGlassMaterial = "BusGlass";
+
+// The layer of light props (cones, barriers): dynamic bodies that a bus's body pushes aside.
+// The wheel rays and the camera's occlusion pass through them, so a wheel never climbs onto a
+// cone and the chase camera never jumps in front of one.
+inline constexpr int kPropLayer = 8;
 
 }  // namespace vehicle
