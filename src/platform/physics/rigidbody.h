@@ -11,8 +11,9 @@ class Rigidbody : public engine::Component {
   bool useGravity = true;
   bool freezeRotation = false;
   // A body that may sleep (a prop, a parked car) starts asleep where it stands and falls
-  // asleep again once it has come to rest: it costs nothing until something solid touches it,
-  // moves it by code or sets its velocity, which wakes it. Any other body is always awake.
+  // asleep again once it has come to rest: it costs nothing until something solid that is
+  // awake touches it or its velocity is set, which wakes it. Moved by code while asleep (placed,
+  // or posed by an animator), it stays asleep where it was put. Any other body is always awake.
   bool canSleep = false;
 
   void OnEnable() override;

@@ -422,8 +422,9 @@ void Vehicle::ReadWheels() {
 }
 
 void Vehicle::LateUpdate() {
+  // What the frame shows; a kinematic bus (set down by the game) does not drive.
   if (auto* body = GetComponent<physics::Rigidbody>(); body != nullptr && body->isActiveAndEnabled())
-    speed = Dot(body->velocity(), Forward()) * kMsToKmh;
+    speed = body->isKinematic ? 0.0f : Dot(body->velocity(), Forward()) * kMsToKmh;
   ShowWheels();
   UpdateLights();
 }
