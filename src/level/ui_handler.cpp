@@ -132,6 +132,8 @@ void UI_Handler::LevelFail() {
 }
 
 void UI_Handler::LevelComplete() {
+  // The unlock, the payout and the reset are one event: a kill leaves all of it or none.
+  progress::EventTransaction win;
   const int mode = progress::Selection::currentMode;
   if (mode == progress::kParkingMode || mode == progress::kStuntMode) {
     if (progress::UnlockByPlay(progress::Selection::currentlevel, mode))

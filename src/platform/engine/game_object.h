@@ -144,6 +144,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<Component>> components_;
 };
 
+// The type name a handle keeps of its target (handle.h).
+inline const char* HandleTypeName(const GameObject&) { return "GameObject"; }
+
 // The object at a path ("Canvas/Panel/Button") whose first name is one of `roots`; null when none.
 GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path);
 
