@@ -5,7 +5,8 @@
 //  - VehicleSettings (vehicle_settings.h): the package-wide presets, control type and
 //    automatic gear.
 //  - VehicleCamera (vehicle_camera.h): chase, fixed and in-cab views.
-//  - VehicleButton, SteeringWheel, VehicleControls (vehicle_controls.h): the on-screen controls.
+//  - VehicleButton, SteeringWheel, VehicleControls, VehicleReadout (vehicle_controls.h): the
+//    on-screen controls and the gear and speed readout.
 //  - Autopilot (autopilot.h): drives a vehicle along points through its inputs.
 //  - The active player vehicle and the click sound, below.
 // The wheel rays and the camera's occlusion test skip trigger colliders, light props and the
