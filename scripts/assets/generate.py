@@ -163,7 +163,9 @@ def scene():
         obj("Main Camera", [0, 5, -14], None, [
             # The far clip is long for the cutscene's wide views; its end shortens it.
             comp("Camera", farClipPlane=2000),
-            comp("VehicleCamera"),
+            # Walls and buildings never come between it and the bus, in either mode; it shows the
+            # cutscene's flight while that lasts.
+            comp("VehicleCamera", occlusion=True, flights=["ParkingMode/Cutscene", "StuntMode/Cutscene"]),
             comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0}]),
         ], [obj("HitMessages", [0, 0, 12], None, None, [
             obj(name, [x, 2, 0], None, [comp("rotatewith_cam"), mesh("Box", "HitMessage", [3, 1, 0.1], glow=True),
@@ -208,6 +210,7 @@ def scene():
                  Total_Hits=ui + "/Hits", No_of_hits=[d["limit"] for d in PARKING], LevelComplete_Sound="Sounds/LevelComplete"),
         ], [
             obj("Environment"),
+            # The opening flight: the main camera flies with it until its end removes it.
             obj("Cutscene", cut_parking[0][1:], [15, 0, 0], [
                 comp("Animator", clips=[{"name": "ParkingIntro", "length": 5.0, "position": cut_parking,
                                          "rotation": [[0, 20, 40, 0], [2.5, 15, -60, 0], [5, 10, 0, 0]],

@@ -291,7 +291,9 @@ TEST_F(VehicleTest, ChaseCameraFollowsBehindAndAbove) {
 TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
   CameraRig solid;
   solid.Obstacle(-8, false);
-  EXPECT_GT(solid.camera->transform().position().z, -7.5f);
+  // Far enough in front of the wall (its face at z = -7.5) that the corners of the near plane
+  // (0.3 out, 60 degrees, 16:9: 0.46 from the eye) stay clear of it.
+  EXPECT_GT(solid.camera->transform().position().z, -7.5f + 0.46f);
   CameraRig zone;
   zone.Obstacle(-8, true);
   EXPECT_NEAR(zone.camera->transform().position().z, -zone.camera->distance, 0.5f);
@@ -300,6 +302,66 @@ TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
   off.camera->occlusion = false;
   off.Obstacle(-8, false);
   EXPECT_NEAR(off.camera->transform().position().z, -off.camera->distance, 0.5f);
+}
+
+// Seen from the driver's seat, the bus's own body is left out of the camera's view (and only
+// that: the rest of a configured mask stays); every other view draws it again.
+TEST_F(VehicleTest, TheCabViewLeavesTheBusBodyOut) {
+  CameraRig rig;
+  auto* camera = rig.camera->GetComponent<engine::Camera>();
+  camera->cullingMask = ~(1 << 3);
+  const int body = 1 << vehicle::kBusBodyLayer;
+  rig.camera->CabView();
+  EXPECT_EQ(camera->cullingMask, ~(1 << 3) & ~body);
+  EXPECT_FALSE(camera->Draws(vehicle::kBusBodyLayer));
+  EXPECT_TRUE(camera->Draws(0));
+  rig.RunFor(0.2);
+  Vec3 eye = rig.camera->transform().position() - rig.bus->transform().position();
+  EXPECT_NEAR(eye.z, rig.camera->cabOffset.z, 0.1f);
+  rig.camera->FixedView();
+  EXPECT_EQ(camera->cullingMask, ~(1 << 3));
+  rig.camera->CabView();
+  rig.camera->ChaseView();
+  EXPECT_TRUE(camera->Draws(vehicle::kBusBodyLayer));
+}
+
+// The fixed camera keeps the bus near enough to see: once it is `fixedMaxDistance` away the
+// camera moves on to a spot beside the way ahead, and the bus drives up to it.
+TEST_F(VehicleTest, TheFixedViewMovesOnAheadOfADepartingBus) {
+  CameraRig rig;
+  rig.camera->FixedView();
+  Vec3 first = rig.camera->transform().position();
+  rig.bus->StartEngine();
+  rig.bus->fuelInput = 1;
+  float farthest = 0;
+  bool moved = false;
+  for (int i = 0; i < 60 * 25; ++i) {
+    rig.RunFor(1.0 / 60);
+    Vec3 to = rig.bus->transform().position() - rig.camera->transform().position();
+    farthest = std::max(farthest, to.Length());
+    moved = moved || Distance(rig.camera->transform().position(), first) > 1;
+  }
+  EXPECT_GT(rig.bus->transform().position().z, 100);
+  EXPECT_TRUE(moved);
+  EXPECT_LT(farthest, rig.camera->fixedMaxDistance + 3);
+}
+
+// A cutscene's flight has the camera while it lasts; then the chase view takes it back from
+// where the flight left it.
+TEST_F(VehicleTest, AFlightHasTheCameraUntilItEnds) {
+  CameraRig rig;
+  GameObject* flight = rig.world.CreateObject("Flight");
+  flight->transform().SetPosition({40, 20, 40});
+  flight->transform().SetEulerAngles({20, 200, 0});
+  rig.camera->flights.push_back(flight->handle());
+  rig.RunFor(0.5);
+  EXPECT_LT(Distance(rig.camera->transform().position(), {40, 20, 40}), 1e-4f);
+  flight->SetActive(false);
+  rig.RunFor(1.0 / 60);
+  Vec3 after = rig.camera->transform().position();
+  EXPECT_GT(Distance(after, {0, rig.camera->height, -rig.camera->distance}), 5) << "no jump: it flies back";
+  rig.RunFor(2);
+  EXPECT_LT(Distance(rig.camera->transform().position(), {0, rig.camera->height, -rig.camera->distance}), 0.5f);
 }
 
 TEST_F(VehicleTest, ViewsCycleAndSetTheGlass) {

@@ -42,4 +42,9 @@ inline constexpr const char* kGlassMaterial = "BusGlass";
 // cone and the chase camera never jumps in front of one.
 inline constexpr int kPropLayer = 8;
 
+// The layer of a bus's outer body (its shell, skirt, roof): drawn in every view but the cab,
+// where the driver looks out through the windscreen past the dashboard and pillars, which stay
+// on the default layer.
+inline constexpr int kBusBodyLayer = 9;
+
 }  // namespace vehicle
