@@ -17,8 +17,11 @@ namespace vehicle {
 namespace {
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
-// How far in front of a blocking surface the camera stops, towards the bus.
+// How far in front of a blocking surface the camera stops, towards the bus: at least this, and
+// past the corners of its near plane (at 60 degrees and 16:9 they reach 1.8 times the near clip
+// distance out), so that a wall never cuts into the picture.
 constexpr float kOcclusionMargin = 0.3f;
+constexpr float kNearPlaneReach = 1.8f;
 
 // The shortest turn from `from` to `to`, degrees in (-180, 180].
 float AngleDelta(float from, float to) {
@@ -47,7 +50,10 @@ Vehicle* VehicleCamera::Followed() const {
   return ActivePlayerVehicle();
 }
 
-void VehicleCamera::Start() { Snap(); }
+void VehicleCamera::Start() {
+  ApplyCulling();
+  Snap();
+}
 
 void VehicleCamera::SetView(VehicleCameraView v) {
   VehicleCameraView previous = view;
@@ -55,6 +61,7 @@ void VehicleCamera::SetView(VehicleCameraView v) {
   if (v == VehicleCameraView::Fixed && (previous != VehicleCameraView::Fixed || !placed_))
     fixedPosition_ = transform().position();
   ApplyGlass();
+  ApplyCulling();
 }
 
 void VehicleCamera::CycleView() {
@@ -77,12 +84,56 @@ void VehicleCamera::ApplyGlass() const {
   glass->color = {0, 0, 0, view == VehicleCameraView::Cab ? kCabGlassAlpha : kOutsideGlassAlpha};
 }
 
+void VehicleCamera::ApplyCulling() const {
+  auto* camera = GetComponent<engine::Camera>();
+  if (camera == nullptr) return;
+  constexpr int kBody = 1 << kBusBodyLayer;
+  if (view == VehicleCameraView::Cab) camera->cullingMask &= ~kBody;
+  else camera->cullingMask |= kBody;
+}
+
 void VehicleCamera::Snap() {
   placed_ = false;
   LateUpdate();
 }
 
+float VehicleCamera::OcclusionMargin() const {
+  const auto* camera = GetComponent<engine::Camera>();
+  return std::max(kOcclusionMargin, camera != nullptr ? camera->nearClipPlane * kNearPlaneReach : 0.0f);
+}
+
+engine::Vec3 VehicleCamera::Unblocked(const Vehicle& bus, const engine::Vec3& look, const engine::Vec3& wanted,
+                                      bool* blocked) const {
+  engine::Vec3 hit;
+  bool hits = CastPastTriggers(world(), look, wanted, bus.GetComponent<physics::Rigidbody>(), &hit);
+  if (blocked != nullptr) *blocked = hits;
+  if (!hits) return wanted;
+  engine::Vec3 back = look - hit;
+  float len = back.Length();
+  float margin = OcclusionMargin();
+  return len > margin ? hit + back * (margin / len) : look;
+}
+
+// Where the fixed camera goes when the bus has left it too far behind: beside the way ahead, so
+// that the bus drives towards it and past it, on the side it can see the bus from.
+engine::Vec3 VehicleCamera::TracksideSpot(const Vehicle& bus, const engine::Vec3& busPos, const engine::Quat& busRot,
+                                          const engine::Vec3& look) const {
+  float ahead = bus.speed < -1 ? -fixedSpot.z : fixedSpot.z;
+  engine::Vec3 first = busPos + busRot.Rotate({fixedSpot.x, fixedSpot.y, ahead});
+  bool blocked = false;
+  engine::Vec3 spot = Unblocked(bus, look, first, &blocked);
+  if (!blocked) return spot;
+  bool otherBlocked = false;
+  engine::Vec3 other = Unblocked(bus, look, busPos + busRot.Rotate({-fixedSpot.x, fixedSpot.y, ahead}), &otherBlocked);
+  return otherBlocked ? spot : other;
+}
+
 void VehicleCamera::LateUpdate() {
+  for (const auto& flight : flights)
+    if (engine::GameObject* f = flight.Get(); f != nullptr && f->activeInHierarchy()) {
+      transform().SetPositionAndRotation(f->transform().position(), f->transform().rotation());
+      return;
+    }
   Vehicle* bus = Followed();
   if (bus == nullptr || !bus->gameObject().activeInHierarchy()) return;
   engine::Vec3 busPos = bus->InterpolatedPosition();
@@ -108,21 +159,15 @@ void VehicleCamera::LateUpdate() {
       engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_, roll_});
       engine::Vec3 wanted = busPos + frame.Rotate({0, height, -distance});
       position = placed_ ? position + (wanted - position) * blend : wanted;
-      if (occlusion) {
-        auto* body = bus->GetComponent<physics::Rigidbody>();
-        engine::Vec3 hit;
-        if (CastPastTriggers(world(), look, position, body, &hit)) {
-          engine::Vec3 back = look - hit;
-          float len = back.Length();
-          position = len > kOcclusionMargin ? hit + back * (kOcclusionMargin / len) : look;
-        }
-      }
+      if (occlusion) position = Unblocked(*bus, look, position, nullptr);
       engine::Quat facing = LookRotation(look - position);
       rotation = lockZ ? facing * engine::Quat::FromEuler({0, 0, roll_}) : facing;
       break;
     }
     case VehicleCameraView::Fixed:
       if (!placed_) fixedPosition_ = position;
+      // Never so far that the bus is a speck: past `fixedMaxDistance` it moves on ahead.
+      if ((look - fixedPosition_).Length() > fixedMaxDistance) fixedPosition_ = TracksideSpot(*bus, busPos, busRot, look);
       position = fixedPosition_;
       rotation = LookRotation(look - position);
       break;
