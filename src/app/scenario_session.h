@@ -27,11 +27,12 @@ class Session {
   // The running game, or null.
   Game* game() { return context_.running() ? &context_.game() : nullptr; }
 
-  // Unscaled game time of the running process, 0 when none runs.
+  // Unscaled game time of the running process, or of the last one Run closed; 0 before any ran.
   double simulatedSeconds();
 
  private:
   ScenarioContext context_;
+  double closedSeconds_ = 0;
 };
 
 }  // namespace app
