@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/json_reader.h"
+
 namespace vehicle {
 
 namespace {
