@@ -140,6 +140,8 @@ TEST(KeyTableTest, AnEntryThatCannotBeReadNamesItsPlaceAndLeavesNoKeys) {
        "keys[0]: target 0: \"drag\" belongs to a key that holds"},
       {R"({"keys": [{"keys": ["A"], "hold": [{"component": "SteeringWheel"}]}, {"keys": ["A"], "click": [{"button": "Panel.Hide"}]}]})",
        "keys[1]: key \"A\" is bound twice"},
+      {R"({"keys": [{"keys": ["A"], "hold": [{"component": "SteeringWheel", "drag": [1e300, 0]}]}]})",
+       "keys[0]: target 0: \"drag\": "},
   };
   for (const Case& c : cases) {
     std::string error = keys.LoadTable(engine::Json::parse(c.json), "keys.json");
