@@ -9,9 +9,7 @@ Session::Session(const Script& script, SessionConfig& config, Reporter& reporter
 
 Session::~Session() = default;
 
-double Session::simulatedSeconds() {
-  return context_.running() ? context_.game().world().unscaledTime() : closedSeconds_;
-}
+double Session::simulatedSeconds() { return context_.running() ? context_.game().world().unscaledTime() : closedAt_; }
 
 std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atomic<long>* progress) {
   const std::vector<Command>& commands = context_.script().commands;
@@ -36,10 +34,8 @@ std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atom
   if (recorder != nullptr && end.second == StopKind::End && context_.running()) recorder->WriteEnd(context_.game());
   // A killed app closes nothing; one that quits or reaches the end closes its game, and what it
   // writes then is checked with the rest.
-  if (end.second != StopKind::Crash && context_.running()) {
-    closedSeconds_ = context_.game().world().unscaledTime();
-    context_.CloseGame();
-  }
+  closedAt_ = simulatedSeconds();
+  if (end.second != StopKind::Crash) context_.CloseGame();
   context_.ReportUnexpectedErrors();
   return end;
 }

@@ -27,12 +27,12 @@ class Session {
   // The running game, or null.
   Game* game() { return context_.running() ? &context_.game() : nullptr; }
 
-  // Unscaled game time of the running process, or of the last one Run closed; 0 before any ran.
+  // Unscaled game time of the running process; once Run has closed it, the time it ended at.
   double simulatedSeconds();
 
  private:
   ScenarioContext context_;
-  double closedSeconds_ = 0;
+  double closedAt_ = 0;
 };
 
 }  // namespace app

@@ -304,6 +304,26 @@ TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
   EXPECT_NEAR(off.camera->transform().position().z, -off.camera->distance, 0.5f);
 }
 
+// Backed up close to a wall the chase camera has no room behind the bus: it rises over it
+// instead, still in front of the wall, and comes back down once the bus has moved away.
+TEST_F(VehicleTest, BackedAgainstAWallTheChaseCameraLooksOnOverTheBus) {
+  CameraRig rig;
+  rig.Obstacle(-7.5f, false);  // its face 7 m behind the bus's origin
+  rig.RunFor(1.5);
+  Vec3 p = rig.camera->transform().position();
+  EXPECT_GT(p.y, rig.camera->height * 1.5f);
+  EXPECT_GT(p.z, -7.0f + 0.46f);
+  rig.bus->StartEngine();
+  rig.bus->fuelInput = 1;
+  rig.RunFor(8);  // some 25 m on
+  rig.bus->fuelInput = 0;
+  rig.bus->brakeInput = 1;
+  rig.RunFor(4);
+  p = rig.camera->transform().position();
+  EXPECT_NEAR(p.y, rig.camera->height, 0.6f);
+  EXPECT_NEAR(rig.bus->transform().position().z - p.z, rig.camera->distance, 1.0f);
+}
+
 // Seen from the driver's seat, the bus's own body is left out of the camera's view (and only
 // that: the rest of a configured mask stays); every other view draws it again.
 TEST_F(VehicleTest, TheCabViewLeavesTheBusBodyOut) {

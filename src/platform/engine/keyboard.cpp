@@ -41,9 +41,12 @@ std::string Keyboard::ReadTarget(const Json& t, const Assets& assets, bool hold,
     }
     if (auto d = t.find("drag"); d != t.end()) {
       if (!hold) return "\"drag\" belongs to a key that holds";
-      if (!d->is_array() || d->size() != 2 || !(*d)[0].is_number() || !(*d)[1].is_number())
-        return "\"drag\": expected [dx, dy]";
-      into.drag = {JsonToFloat((*d)[0]), JsonToFloat((*d)[1])};
+      if (!d->is_array() || d->size() != 2) return "\"drag\": expected [dx, dy]";
+      try {
+        into.drag = {JsonToFloat((*d)[0]), JsonToFloat((*d)[1])};
+      } catch (const FieldError& e) {
+        return "\"drag\": " + std::string(e.what());
+      }
     }
     return "";
   }
@@ -194,7 +197,6 @@ void Keyboard::Follow() {
   }
   for (const Want& w : wanted) {
     auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.on.Get() == w.object; });
-    Vec2 to{0, 0};
     if (f == fingers_.end()) {
       int id = kFirstKeyFinger;
       while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; })) ++id;
@@ -202,7 +204,7 @@ void Keyboard::Follow() {
       events_.Down(id, w.centre, false);
       f = fingers_.end() - 1;
     }
-    to = {f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
+    Vec2 to{f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
     if (!(to == f->at)) {
       f->at = to;
       events_.Move(f->id, to, false);

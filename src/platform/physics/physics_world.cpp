@@ -108,6 +108,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderEntry>> colliderEntries;
   std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
   std::vector<BodyEntry*> moving;  // the bodies not resting, kinematic ones too
+  size_t restingCount = 0;         // and how many are
   std::map<uint64_t, ColliderEntry*> byId;
   std::map<const Rigidbody*, BodyEntry*> bodyByKey;  // registered bodies only
   bool dirty = true;
@@ -144,6 +145,7 @@ struct PhysicsWorld::Impl {
     colliderEntries.clear();
     bodyEntries.clear();
     moving.clear();
+    restingCount = 0;
     byId.clear();
     bodyByKey.clear();
   }
@@ -187,6 +189,7 @@ struct PhysicsWorld::Impl {
     if (b.resting) return;
     if (inWorld) world.removeRigidBody(&body);
     std::erase(moving, &b);
+    ++restingCount;
     body.setLinearVelocity(btVector3(0, 0, 0));
     body.setAngularVelocity(btVector3(0, 0, 0));
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
@@ -205,6 +208,7 @@ struct PhysicsWorld::Impl {
     body.setDeactivationTime(0);
     world.addRigidBody(&body, kDynamic, MaskOf(kDynamic));
     b.resting = false;
+    --restingCount;
     moving.push_back(&b);
   }
 
@@ -227,6 +231,7 @@ struct PhysicsWorld::Impl {
         return true;
       }
     };
+    if (restingCount == 0) return;
     waking.clear();
     Near near(waking);
     for (BodyEntry* b : moving) {

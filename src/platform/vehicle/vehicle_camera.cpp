@@ -22,6 +22,13 @@ constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
 // distance out), so that a wall never cuts into the picture.
 constexpr float kOcclusionMargin = 0.3f;
 constexpr float kNearPlaneReach = 1.8f;
+// When what blocks the chase camera leaves it less than this share of its way back from the
+// bus, it rises over the bus instead: this much higher, and only this share of the way back.
+constexpr float kCrampedShare = 0.7f;
+constexpr float kOverheadRise = 1.8f;
+constexpr float kOverheadBack = 0.45f;
+// ...and looks this far (m) ahead of the bus, over it at the way it faces.
+constexpr float kOverheadAimAhead = 8.0f;
 
 // The shortest turn from `from` to `to`, degrees in (-180, 180].
 float AngleDelta(float from, float to) {
@@ -157,10 +164,25 @@ void VehicleCamera::LateUpdate() {
   switch (view) {
     case VehicleCameraView::Chase: {
       engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_, roll_});
-      engine::Vec3 wanted = busPos + frame.Rotate({0, height, -distance});
+      const engine::Vec3 behind = busPos + frame.Rotate({0, height, -distance});
+      const float room = (behind - look).Length() * kCrampedShare;
+      engine::Vec3 wanted = behind;
+      // Backed up against a wall, the camera looks on over the bus from above its rear, until
+      // there is room behind it again.
+      if (occlusion && cramped_) {
+        bool blocked = false;
+        engine::Vec3 clear = Unblocked(*bus, look, behind, &blocked);
+        cramped_ = blocked && (clear - look).Length() < room;
+        if (cramped_) wanted = busPos + frame.Rotate({0, height * kOverheadRise, -distance * kOverheadBack});
+      }
       position = placed_ ? position + (wanted - position) * blend : wanted;
-      if (occlusion) position = Unblocked(*bus, look, position, nullptr);
-      engine::Quat facing = LookRotation(look - position);
+      if (occlusion) {
+        bool blocked = false;
+        position = Unblocked(*bus, look, position, &blocked);
+        if (blocked && (position - look).Length() < room) cramped_ = true;
+      }
+      engine::Vec3 aim = cramped_ ? look + frame.Rotate({0, 0, kOverheadAimAhead}) : look;
+      engine::Quat facing = LookRotation(aim - position);
       rotation = lockZ ? facing * engine::Quat::FromEuler({0, 0, roll_}) : facing;
       break;
     }

@@ -14,7 +14,8 @@
 // Every view switch (by code or by the camera button, which cycles chase, fixed, cab) gives
 // the shared glass material "_Color" black with alpha 0.1 in the cab and 0.95 in every other
 // view. With occlusion handling on, whatever solid stands between the bus and the camera pulls
-// the camera in front of it (triggers and light props never do).
+// the camera in front of it (triggers and light props never do); with too little room left
+// behind the bus (backed up against a wall), the chase camera rises to look on over it.
 #include <memory>
 #include <vector>
 
@@ -119,6 +120,7 @@ class VehicleCamera : public engine::Component {
   bool placed_ = false;
   engine::Vec3 fixedPosition_;
   float yaw_ = 0, pitch_ = 0, roll_ = 0;  // the chase view's own angles, degrees
+  bool cramped_ = false;                   // the chase view is over the bus, blocked behind it
 };
 
 }  // namespace vehicle
