@@ -5,12 +5,12 @@
 
 #include "check.h"
 #include "component.h"
+#include "engine_world.h"
 #include "game_object.h"
-#include "world.h"
 
 namespace engine {
 
-EventSystem::EventSystem(World& world) : world_(world) {}
+EventSystem::EventSystem(EngineWorld& world) : world_(world) {}
 
 const UiLayout& EventSystem::layout() {
   if (!layout_.Current(world_)) {

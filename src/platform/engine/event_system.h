@@ -29,7 +29,7 @@ namespace engine {
 
 class Component;
 class GameObject;
-class World;
+class EngineWorld;
 
 enum class PointerAction { Down, Move, Up };
 
@@ -55,7 +55,7 @@ class EventSystem {
   static constexpr float kAxisPerUnit = 1.0f / 15;
   static constexpr float kScrollAxisPerNotch = 0.1f;
 
-  explicit EventSystem(World& world);
+  explicit EventSystem(EngineWorld& world);
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
 
@@ -129,7 +129,7 @@ class EventSystem {
   Component* Receiver(GameObject* hit, Takes takes, const UiElement** drawn);
   void Notify(PointerAction action, int pointer, Vec2 at);
 
-  World& world_;
+  EngineWorld& world_;
   UiLayout layout_;
   std::map<int, Pointer> pointers_;
   std::vector<PointerOverlay*> overlays_;

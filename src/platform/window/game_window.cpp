@@ -12,6 +12,7 @@
 
 #include "ad_overlay.h"
 #include "canvas_view.h"
+#include "engine/engine_world.h"
 #include "engine/event_system.h"
 #include "engine/keyboard.h"
 #include "png_writer.h"
@@ -177,7 +178,7 @@ int FingerPointer(std::vector<SDL_FingerID>& fingers, SDL_FingerID id, bool add)
 
 }  // namespace
 
-bool GameWindow::ReadInput(engine::World& world, bool play) {
+bool GameWindow::ReadInput(engine::EngineWorld& world, bool play) {
   engine::EventSystem& events = world.events();
   engine::Keyboard& keyboard = world.keyboard();
   int w = 0, h = 0;
@@ -258,7 +259,7 @@ bool GameWindow::ReadInput(engine::World& world, bool play) {
   return !s_->closed;
 }
 
-void GameWindow::PlaySounds(engine::World& world) {
+void GameWindow::PlaySounds(engine::EngineWorld& world) {
   // A sound starts when its source goes from silent to playing, or plays one more shot.
   std::unordered_map<const void*, State::Sound> now;
   world.ForEachObject([&](engine::GameObject& o) {
@@ -275,7 +276,7 @@ void GameWindow::PlaySounds(engine::World& world) {
   s_->sounds = std::move(now);
 }
 
-void GameWindow::Draw(engine::World& world, const ads_sdk::AdNetwork* ads) {
+void GameWindow::Draw(engine::EngineWorld& world, const ads_sdk::AdNetwork* ads) {
   int w = pixelWidth(), h = pixelHeight();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
