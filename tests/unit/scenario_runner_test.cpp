@@ -151,6 +151,14 @@ TEST(ScenarioParse, FaultyOperandsAreErrorsNamingTheLine) {
       {"network up", "expected online|offline, got up"},
       {"print", "missing REF"},
       {"fly to the moon", "unknown command \"fly\""},
+      // Regular expressions within bounds the regex library can take without undefined behaviour.
+      {"expect log /\\99999999999999999999/", "an escape of two digits or more (group references go up to \\9)"},
+      {"expect log /a{99999999999999999999}/", "repeats more than 1000 times"},
+      {"expect log /a{2,1001}/", "repeats more than 1000 times"},
+      {"expect error /[\\123]/", "an escape of two digits"},
+      {"allow error /((a{100}){100}){2}/", "expands to more than 20000 copies"},
+      {"expect no-log /" + std::string(40, '(') + "a" + std::string(40, ')') + "/", "nests groups deeper than 32"},
+      {"expect log /" + std::string(5000, 'a') + "/", "is longer than 4096 characters"},
   };
   for (const Case& c : cases) {
     app::Script script = app::ParseScript("case.scenario", "start\n" + c.line + "\n");
@@ -158,6 +166,12 @@ TEST(ScenarioParse, FaultyOperandsAreErrorsNamingTheLine) {
     EXPECT_EQ(script.errors[0].rfind("case.scenario:2: ", 0), 0u) << script.errors[0];
     EXPECT_NE(script.errors[0].find(c.says), std::string::npos) << c.line << "\n  gave: " << script.errors[0];
   }
+}
+
+// Within the bounds, what a player of the language expects still reads.
+TEST(ScenarioParse, RegularExpressionsWithinTheirBoundsRead) {
+  for (const char* re : {"(a)\\1", "a{1000}", "(ab|cd){10,20}x?", "[\\]\\d]+", "Zelk >> Admob:.* High", "x{2,}y*", "\\\\12"})
+    EXPECT_EQ(app::RegexBoundsError(re), "") << re;
 }
 
 TEST(ScenarioParse, OperandsArriveTyped) {
