@@ -374,3 +374,24 @@ TEST_F(RunnerTest, ADeadHandleIsReportedAndTheGameGoesOn) {
       << out;
   EXPECT_NE(out.find("1 passed, 1 failed"), std::string::npos) << out;
 }
+
+// The log keeps a bounded tail: a check that would read further back than what was kept says so
+// instead of passing or failing on a guess; one within the tail reads as ever.
+TEST_F(RunnerTest, ALogCheckPastWhatWasKeptSaysSo) {
+  app::Rows lines;
+  lines.commands.push_back({.name = "write-lines",
+                            .help = "the game writes 9000 numbered lines",
+                            .run = [](app::ScenarioContext&, const app::Command&) {
+                              for (int i = 0; i < 9000; ++i) engine::Log::Info("line " + std::to_string(i));
+                            }});
+  app::Table table({app::CoreRows(), app::LogRows(), lines});
+  options.table = &table;
+  std::string out = Run("mark\nwrite-lines\nexpect log \"line 8999\"\nexpect log \"line 0\"\nexpect no-log \"line 9000\"\n");
+  EXPECT_NE(out.find("case.scenario:4: expected the log line \"line 0\", got none (the log keeps only the last 8192; 808 "
+                     "since the mark are gone: mark closer to the check)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("case.scenario:5: expected no line \"line 9000\", got 0 (the log keeps only the last 8192"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 passed, 2 failed"), std::string::npos) << out;
+}
