@@ -320,12 +320,6 @@ class GameProcess {
   ExplorerRules rules_;
 };
 
-std::filesystem::path FreshDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-explore-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 // One run from a fresh install: exploring (`replay` null) or playing the given actions.
 struct RunResult {
   std::vector<std::string> actions;  // what was played, in order (exploring)
@@ -339,9 +333,10 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
   SessionConfig config;
   config.game = options.game;
   config.game.seed = options.seed;
-  config.game.dataDir = FreshDataDir();
+  std::string why;
+  config.game.dataDir = MakeFreshDataDir("explore", why);
   if (config.game.dataDir.empty()) {
-    result.broken = Broken{"start", "cannot create a data directory", 0};
+    result.broken = Broken{"start", why + " (set TMPDIR to a writable folder)", 0};
     return result;
   }
   RegisterAllTypes();
@@ -479,6 +474,8 @@ ExploreReport ExploreGame(const ExploreOptions& options) {
   report.held = false;
   report.rule = broken.rule;
   report.message = broken.message;
+  // A game that never started has no actions to shrink.
+  if (broken.rule == "start" && run.actions.empty()) return report;
   std::vector<std::string> played(run.actions.begin(),
                                   run.actions.begin() + static_cast<long>(std::min(broken.afterAction, run.actions.size())));
   report.actions = played.size();
@@ -495,6 +492,10 @@ int Explore(const ExploreOptions& options) {
                 report.actions, report.seconds, report.processes);
     std::fflush(stdout);
     return 0;
+  }
+  if (report.rule == "start" && report.actions == 0) {
+    std::fprintf(stderr, "busgame: explore: seed %u: the game cannot start: %s\n", options.seed, report.message.c_str());
+    return 1;
   }
   std::printf("explore: seed %u: broken after %zu actions: %s: %s\n", options.seed, report.actions, report.rule.c_str(),
               report.message.c_str());

@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -96,12 +98,6 @@ class SharedProgress {
   std::atomic<long>* value_ = nullptr;
 };
 
-std::filesystem::path FreshDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   FileResult result;
   result.file = file;
@@ -116,9 +112,12 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   SessionConfig config;
   config.game = options.game;
   bool ownDir = options.dataDir.empty();
-  config.game.dataDir = ownDir ? FreshDataDir() : options.dataDir;
+  std::string why;
+  config.game.dataDir = ownDir ? MakeFreshDataDir("run", why) : options.dataDir;
   if (config.game.dataDir.empty()) {
-    result.failures.push_back(file + ": cannot create a data directory");
+    std::string text = file + ": " + why + " (set TMPDIR to a writable folder, or give --data)";
+    std::printf("%s\n", text.c_str());
+    result.failures.push_back(text);
     return result;
   }
   RegisterAllTypes();
@@ -229,8 +228,9 @@ std::string XmlEscape(const std::string& s) {
   return out;
 }
 
-void WriteJUnit(const std::string& path, const std::vector<FileResult>& results) {
-  std::ofstream out(path);
+// The report as one text, written whole; the reason it could not be, or empty.
+std::string WriteJUnit(const std::string& path, const std::vector<FileResult>& results) {
+  std::ostringstream out;
   long failures = 0;
   for (const auto& r : results) failures += r.failures.empty() ? 0 : 1;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -249,6 +249,16 @@ void WriteJUnit(const std::string& path, const std::vector<FileResult>& results)
     out << "    </testcase>\n";
   }
   out << "  </testsuite>\n</testsuites>\n";
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return std::strerror(errno);
+  const std::string text = out.str();
+  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+  int error = errno;
+  if (std::fclose(f) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  return written ? std::string() : std::strerror(error);
 }
 
 }  // namespace
@@ -298,10 +308,20 @@ int RunScenarios(const ScenarioOptions& options) {
     failed += static_cast<long>(r.failures.size());
     results.push_back(std::move(r));
   }
-  if (!options.junitFile.empty()) WriteJUnit(options.junitFile, results);
   std::printf("%ld passed, %ld failed\n", passed, failed);
-  std::fflush(stdout);
-  return failed == 0 ? 0 : 1;
+  int code = failed == 0 ? 0 : 1;
+  if (!options.junitFile.empty()) {
+    if (std::string why = WriteJUnit(options.junitFile, results); !why.empty()) {
+      std::fprintf(stderr, "busgame: cannot write the JUnit report \"%s\": %s\n", options.junitFile.c_str(), why.c_str());
+      code = 1;
+    }
+  }
+  // The results are the run's output: one that cannot be written is a failed run.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "busgame: cannot write the results to standard output: %s\n", std::strerror(errno));
+    code = 1;
+  }
+  return code;
 }
 
 }  // namespace app

@@ -395,3 +395,25 @@ TEST_F(RunnerTest, ALogCheckPastWhatWasKeptSaysSo) {
       << out;
   EXPECT_NE(out.find("1 passed, 2 failed"), std::string::npos) << out;
 }
+
+// Analytics on a full disk: the event is not sent (the game's own line says so, as for any
+// failure of the service), and one error line names the file, which fails a scenario that did
+// not expect it.
+TEST_F(RunnerTest, AnalyticsOnAFullDiskIsOneErrorLine) {
+  fs::path data = dir / "data";
+  fs::create_directories(data);
+  fs::create_symlink("/dev/full", data / "analytics.jsonl");
+  options.dataDir = data;
+  const std::string play =
+      "pref splash 1\nstart\nwait-until scene menu within 3.2\npress MainMenuHandler.RateUs\npress MainMenuHandler.MoreGames\n"
+      "expect no-event \"RateUs\"\nexpect log /Analytics: Error in Analytics: AnalyticsStorageError: cannot append to .*/ 2\n";
+  int code = 0;
+  std::string out = Run(play, &code);
+  EXPECT_THAT(out, testing::ContainsRegex("case.scenario:4: unexpected error line: Analytics: cannot write \"[^\"]*analytics.jsonl\" "
+                                          "\\(No space left on device\\); events are not recorded until it can be written again"))
+      << out;
+  EXPECT_NE(out.find("5 passed, 1 failed"), std::string::npos) << out;
+  EXPECT_NE(code, 0);
+  out = Run(play + "expect error /Analytics: cannot write .*/ 1\n", &code);
+  EXPECT_NE(out.find("6 passed, 0 failed"), std::string::npos) << out;
+}
