@@ -2,7 +2,8 @@
 # cli_outside_faults.sh BUSGAME ASSETS SCENARIO DATA: what the machine around the game refuses (a
 # temporary folder that is not there, a report or an output that cannot be written, a display out
 # of reach) is one clear line and, where the run's result depends on it, a failed run; never an
-# abort. Each case: the exit code, a text the output must hold, and the command.
+# abort. Each case: the exit code, a text the output must hold, and the command. Last, a game
+# stopped from outside still closes its store.
 set -u
 game=$1 assets=$2 scenario=$3 data=$4
 failed=0
@@ -32,6 +33,22 @@ out=$(env -u WAYLAND_DISPLAY DISPLAY=:1999 "$game" --assets "$assets" play --sec
 if ! printf '%s\n' "$out" | grep -qE 'no display can be reached|cannot start SDL video'; then
   echo "play with DISPLAY=:1999: the output does not say that no display can be reached:"
   printf '%s\n' "$out"
+  failed=1
+fi
+# Stopped from outside (Ctrl-C, a session ending), the game closes as a quit app does: its store
+# is folded into prefs.db, which then holds everything by itself.
+stopped="$data/stopped"
+rm -rf "$stopped"
+"$game" --assets "$assets" play --headless --seconds 1000000 --data "$stopped" >/dev/null 2>&1 &
+pid=$!
+i=0
+while [ ! -e "$stopped/prefs.db-wal" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i + 1)); done
+kill -TERM $pid
+wait $pid
+code=$?
+if [ "$code" != 0 ] || [ -e "$stopped/prefs.db-wal" ] || [ ! -s "$stopped/prefs.db" ]; then
+  echo "play stopped with SIGTERM: exit $code, and the store's log was not folded into prefs.db:"
+  ls -la "$stopped"
   failed=1
 fi
 exit $failed
