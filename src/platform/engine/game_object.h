@@ -40,7 +40,10 @@ class Transform {
 
   // The size of a user-interface element (images take their sprite's native size).
   const Vec2& sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(const Vec2& s) { sizeDelta_ = s; }
+  void SetSizeDelta(const Vec2& s) {
+    sizeDelta_ = s;
+    Touch();  // a follower of the layout sees the change
+  }
 
   // Bumped by every change of this transform or of an ancestor's, so that followers (the
   // physics world) can tell that a position was moved by code. A change bumps the whole

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <limits>
@@ -203,6 +204,12 @@ int PrefStore::GetInt(std::string_view key, int defaultValue) const {
 }
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
+
+std::vector<std::pair<std::string, int>> PrefStore::Entries() const {
+  std::vector<std::pair<std::string, int>> all(values_.begin(), values_.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
 
 int PrefStore::Upsert(std::string_view key, int value) {
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);

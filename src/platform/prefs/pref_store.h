@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -39,6 +40,8 @@ class PrefStore {
   // Reads see the value at once, inside a transaction too.
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
+  // Every stored key with its value, by key.
+  std::vector<std::pair<std::string, int>> Entries() const;
 
   // One game event as one commit: every SetInt while it lives reaches the file in one commit when
   // it ends. A transaction opened while another lives joins it; the outermost one commits. A
