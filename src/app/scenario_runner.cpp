@@ -45,6 +45,10 @@ class PipeReporter : public Reporter {
       if (ch == '\n') ch = ' ';
     Send("F" + flat + "\n");
   }
+  bool ArmKill() override {
+    Send("K\n");
+    return true;
+  }
   void Stop(size_t index, StopKind kind) {
     Send("S" + std::to_string(index) + " " + std::to_string(static_cast<int>(kind)) + "\n");
   }
@@ -138,6 +142,7 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
 
     long stopAt = -1;
     int stopKind = 0;
+    bool armed = false;
     std::istringstream lines(received);
     std::string line;
     while (std::getline(lines, line)) {
@@ -145,6 +150,12 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
       if (line[0] == 'P') ++result.passed;
       else if (line[0] == 'F') result.failures.push_back(line.substr(1));
       else if (line[0] == 'S') std::sscanf(line.c_str() + 1, "%ld %d", &stopAt, &stopKind);
+      else if (line[0] == 'K') armed = true;
+    }
+    if (stopAt < 0 && armed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && progress.Read() >= 0) {
+      // Killed at the store write it was armed for: a crash at the command that was running.
+      stopAt = progress.Read();
+      stopKind = static_cast<int>(StopKind::Crash);
     }
     if (stopAt < 0) {
       long died = progress.Read();
@@ -164,6 +175,7 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
       if (c.row->process == ProcessChange::Starts || c.row->process == ProcessChange::Restarts) running = true;
       if (c.row->process == ProcessChange::Crashes) running = false;
     }
+    if (static_cast<StopKind>(stopKind) == StopKind::Crash) running = false;
     if (static_cast<StopKind>(stopKind) == StopKind::End) break;
     next = static_cast<size_t>(stopAt) + 1;
     startFirst = static_cast<StopKind>(stopKind) == StopKind::Restart;
