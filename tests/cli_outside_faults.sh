@@ -27,9 +27,11 @@ check 1 'cannot write the JUnit report "/nonexistent-busgame-tmp/report.xml": No
   "$game" --assets "$assets" run --junit /nonexistent-busgame-tmp/report.xml "$scenario"
 check 1 'cannot write the results to standard output: No space left on device' \
   sh -c '"$0" --assets "$1" run "$2" >/dev/full' "$game" "$assets" "$scenario"
-# A display out of reach: said in one line, and the game plays headless.
-check 0 'running headless' env -u WAYLAND_DISPLAY DISPLAY=:1999 "$game" --assets "$assets" play --seconds 1 --data "$data"
-out=$(env -u WAYLAND_DISPLAY DISPLAY=:1999 "$game" --assets "$assets" play --seconds 1 --data "$data" 2>&1)
+# A display out of reach: said in one line, and the game plays headless. (The system's display
+# libraries that SDL loads keep allocations of their own, which a leak check cannot tell apart.)
+nodisplay="env -u WAYLAND_DISPLAY DISPLAY=:1999 ASAN_OPTIONS=detect_leaks=0"
+check 0 'running headless' $nodisplay "$game" --assets "$assets" play --seconds 1 --data "$data"
+out=$($nodisplay "$game" --assets "$assets" play --seconds 1 --data "$data" 2>&1)
 if ! printf '%s\n' "$out" | grep -qE 'no display can be reached|cannot start SDL video'; then
   echo "play with DISPLAY=:1999: the output does not say that no display can be reached:"
   printf '%s\n' "$out"
