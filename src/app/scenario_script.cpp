@@ -71,31 +71,32 @@ std::string RegexBoundsError(const std::string& re) {
     } else if (c == '*' || c == '+' || c == '?') {
       repeat(2);
     } else if (c == '{') {
-      // {n}, {n,} or {n,m}; anything else is left for the library to judge.
+      // {n}, {n,} or {n,m}. The library reads the numbers before it looks for the closing brace,
+      // so a number too large is refused even where the brace never closes; anything else is
+      // left for the library to judge.
       size_t j = i + 1;
+      bool tooMany = false;
       auto count = [&](long& value) {
         size_t from = j;
         while (j < n && std::isdigit(static_cast<unsigned char>(re[j]))) ++j;
         if (j == from) return false;
         value = j - from > 9 ? kMaxCount + 1 : std::stol(re.substr(from, j - from));
+        tooMany = tooMany || value > kMaxCount;
         return true;
       };
       long low = 0, high = -1;
-      if (!count(low)) {
-        atom(1);
-        continue;
-      }
-      if (j < n && re[j] == ',') {
+      bool counted = count(low);
+      if (counted && j < n && re[j] == ',') {
         ++j;
         if (!count(high)) high = low + 1;
       } else {
         high = low;
       }
-      if (j >= n || re[j] != '}') {
+      if (tooMany) return "repeats more than " + std::to_string(kMaxCount) + " times";
+      if (!counted || j >= n || re[j] != '}') {
         atom(1);
         continue;
       }
-      if (low > kMaxCount || high > kMaxCount) return "repeats more than " + std::to_string(kMaxCount) + " times";
       repeat(static_cast<double>(std::max<long>(high, 1)));
       i = j;
     } else {

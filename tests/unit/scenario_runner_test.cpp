@@ -155,6 +155,8 @@ TEST(ScenarioParse, FaultyOperandsAreErrorsNamingTheLine) {
       {"expect log /\\99999999999999999999/", "an escape of two digits or more (group references go up to \\9)"},
       {"expect log /a{99999999999999999999}/", "repeats more than 1000 times"},
       {"expect log /a{2,1001}/", "repeats more than 1000 times"},
+      {"expect log /a{999999999999999999999999999999/", "repeats more than 1000 times"},
+      {"expect log /a{3,99999999999999999999/", "repeats more than 1000 times"},
       {"expect error /[\\123]/", "an escape of two digits"},
       {"allow error /((a{100}){100}){2}/", "expands to more than 20000 copies"},
       {"expect no-log /" + std::string(40, '(') + "a" + std::string(40, ')') + "/", "nests groups deeper than 32"},
