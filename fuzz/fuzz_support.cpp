@@ -116,7 +116,7 @@ void EndInput() {
     std::fprintf(stderr, "fuzz: the input reached a programmer's mistake: %s\n", mistake.c_str());
     std::abort();
   }
-  engine::Log::Clear();
+  engine::Log::ForgetBefore(engine::Log::NextSeq());
 }
 
 }  // namespace fuzz

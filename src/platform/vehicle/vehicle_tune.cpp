@@ -25,6 +25,8 @@ void ForEachValue(VehicleTune& t, Visit&& visit) {
   visit("rollInfluence", t.rollInfluence, Range{0, 1});
   visit("topSpeed", t.topSpeed, Range{1, 400});
   visit("maxEngineTorque", t.maxEngineTorque, Range{0, 100000});
+  visit("maxPower", t.maxPower, Range{0, 5000});
+  visit("engineBrakeTorque", t.engineBrakeTorque, Range{0, 100000});
   visit("idleRpm", t.idleRpm, Range{100, 5000});
   visit("maxRpm", t.maxRpm, Range{200, 20000});
   visit("shiftUpRpm", t.shiftUpRpm, Range{100, 20000});
@@ -32,6 +34,7 @@ void ForEachValue(VehicleTune& t, Visit&& visit) {
   visit("reverseRatio", t.reverseRatio, Range{0.1f, 100});
   visit("finalDrive", t.finalDrive, Range{0.1f, 50});
   visit("reverseTopSpeed", t.reverseTopSpeed, Range{1, 100});
+  visit("rollingResistance", t.rollingResistance, Range{0, 0.5f});
   visit("brakeDecel", t.brakeDecel, Range{0, 50});
   visit("handbrakeDecel", t.handbrakeDecel, Range{0, 50});
   visit("maxSteerAngle", t.maxSteerAngle, Range{0, 80});
