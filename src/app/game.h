@@ -9,6 +9,7 @@
 
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
+#include "engine/json_reader.h"
 #include "online/online.h"
 #include "paths.h"
 #include "prefs/pref_store.h"

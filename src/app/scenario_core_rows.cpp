@@ -76,8 +76,8 @@ void RunSet(ScenarioContext& s, const Command& c) {
     } else if (IsPlainKind(target->ops->kind)) {
       // Checked now, so that a value that does not fit is reported at its own line; references
       // can only be checked once there are objects to refer to.
-      if (index >= 0) target->ops->normalizeEntry(value, refs);
-      else target->ops->normalize(value, refs);
+      if (index >= 0) target->ops->NormalizeEntry(value, refs);
+      else target->ops->Normalize(value, refs);
     }
   } catch (const std::exception& e) {
     s.Fail(ref + ": " + e.what());

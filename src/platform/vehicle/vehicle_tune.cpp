@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/json_reader.h"
+
 namespace vehicle {
 
 namespace {
