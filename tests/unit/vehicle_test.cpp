@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "test_support.h"
 #include "physics/physics.h"
