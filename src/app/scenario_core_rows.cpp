@@ -210,6 +210,21 @@ Rows CoreRows() {
                       .help = "the process dies at once, as a killed app does (nothing is flushed)",
                       .run = [](ScenarioContext& s, const Command&) { s.Stop(StopKind::Crash); },
                       .process = ProcessChange::Crashes});
+  commands.push_back({.name = "crash store-write",
+                      .operands = {Integer("N", 1, 1000000)},
+                      .needs = Needs::Game,
+                      .help = "the process dies at once, as at `crash`, as it is about to make its Nth store write from "
+                              "here (a value written, or one event's commit), during whichever command runs then; the "
+                              "scenario goes on after that command (a `start` launches the game again)",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        if (!s.reporter().ArmKill()) {
+                          s.Fail("this run cannot be killed at a store write (a window run holds its window): play it headless");
+                          return;
+                        }
+                        // What the process wrote on the error channel is reported before it dies.
+                        prefs::PrefStore::KillAtStoreWrite(static_cast<long>(c.operands[0].integer),
+                                                           [&s] { s.ReportUnexpectedErrors(); });
+                      }});
   commands.push_back({.name = "wait",
                       .operands = {Number("SECONDS", 0, kMaxSeconds)},
                       .needs = Needs::Game,
