@@ -8,7 +8,7 @@ import copy
 import json
 import os
 
-from builder import ASSETS, comp, mesh, obj, r3, write
+from builder import ASSETS, comp, mesh, obj, r3, write, zone
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -120,6 +120,9 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
+    # A bus that leaves the ground, over its edge or off a ramp, falls into this zone: under the
+    # ground and far around it.
+    children.append(zone("FailZone", [0, -6, 40], [1200, 6, 1200], tag="LevelFail"))
     write("resources/ParkingLevels_Env.json", {"objects": [obj("ParkingLevels_Env", [0, 0, 0], None, None, children)]})
 
 

@@ -7,8 +7,8 @@ scene). A stunt level starts on a raised platform at (0, TRACK, 0) facing +z.
 """
 import math
 
-from builder import (along, barrier, box_collider, car, comp, cone, dist, mesh, obj, r3, ramp, route, side_offset,
-                     solid, weather, yaw_of, zone)
+from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, mesh, obj, offset, r3, ramp,
+                     route, side_offset, solid, weather, yaw_of, zone)
 
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
@@ -19,36 +19,53 @@ TRACK = 6.0   # height of the stunt tracks' surface
 # Parking levels
 # ----------------------------------------------------------------------------------------------
 
+BUS_WIDTH = 2.5     # the buses' body, as their box colliders have it
+BAY_LENGTH = 13.0   # a bay: the bus's 11 m and a metre at each end
+CAR_LENGTH = 4.3
+CAR_WIDTH = 1.9
+
+
+def width(extra):
+    """A bay's width: the bus's width and `extra` metres."""
+    return BUS_WIDTH + extra
+
+
+# Each level: its challenge in one line (the levels README quotes it), the bay (centre x and z,
+# the way the parked bus faces, the width over the bus's, whether it is backed into), the route
+# of a good driver (positions; ("back", position) for one reached backing up), and the scenery:
+# cone rows as lines (a, b), single cones, barriers (centre, yaw, length), parked cars (centre,
+# yaw), moving cars (from, to, seconds there and back, start offset in seconds), gates (centre,
+# yaw, opening).
+def turn(start, yaw, degrees, radius, back=False):
+    """Route points along a turn of `degrees` (positive to the right) from `start` heading `yaw`."""
+    points = [(p[0], p[2]) for p in arc([start[0], 0, start[1]], yaw, degrees, radius)]
+    return [("back", p) for p in points] if back else points
+
+
+def backing(*points):
+    return [("back", p) for p in points]
+
+
 PARKING = [
-    # 1: a straight lane to the spot.
-    dict(points=[(0, 0), (0, 45)], lane=6.0, spot_width=5.0, weather="day", limit=5),
-    # 2: one right turn, cars beside the spot.
-    dict(points=[(0, 0), (0, 35), (40, 35)], lane=6.0, spot_width=4.8, weather="night", limit=5, parked=True),
-    # 3: a left turn, a wobbling cone by the lane.
-    dict(points=[(0, 0), (0, 35), (-40, 35)], lane=6.0, spot_width=4.6, weather="rain", limit=5,
-         animated=[(-8, 12)], parked=True, camzone=(0, 20)),
-    # 4: an S through two turns, a car driving to and fro behind barriers.
-    dict(points=[(0, 0), (0, 30), (35, 30), (35, 70)], lane=6.0, spot_width=4.4, weather="day", limit=4,
-         parked=True, moving=[((-14, -2), (-14, 40), 10.0)]),
-    # 5: right, left, right.
-    dict(points=[(0, 0), (0, 30), (35, 30), (35, 65), (75, 65)], lane=6.0, spot_width=4.3, weather="night", limit=4,
-         parked=True, animated=[(-8, 10), (43, 45)]),
-    # 6: a U-turn round a block of parked cars.
-    dict(points=[(0, 0), (0, 45), (35, 45), (35, 5)], lane=6.0, spot_width=4.2, weather="rain", limit=4,
-         parked=True, block=[(17.5, 15), (17.5, 25)], moving=[((50, 0), (50, 50), 12.0)]),
-    # 7: into a side street, then reverse across the street into the bay.
-    dict(points=[(0, 0), (0, 35), (35, 35)], reverse=True, lane=6.0, spot_width=4.2, weather="day", limit=3,
-         parked=True),
-    # 8: two turns, then reverse in.
-    dict(points=[(0, 0), (0, 30), (-35, 30), (-35, 65)], reverse=True, lane=6.0, spot_width=4.1,
-         weather="night", limit=3, parked=True, animated=[(8, 12)], moving=[((20, 0), (20, 90), 11.0)]),
-    # 9: three turns, then reverse in.
-    dict(points=[(0, 0), (0, 30), (35, 30), (35, 65), (0, 65)], reverse=True, lane=6.0,
-         spot_width=4.0, weather="rain", limit=3, parked=True, animated=[(-8, 15)]),
-    # 10: the longest drive, moving cars on both sides, then reverse in.
-    dict(points=[(0, 0), (0, 30), (-35, 30), (-35, 65), (5, 65), (5, 100)], reverse=True, lane=6.0,
-         spot_width=3.9, weather="night", limit=3, parked=True, animated=[(-43, 45), (13, 85)],
-         moving=[((-55, 10), (-55, 90), 12.0), ((25, 0), (25, 60), 9.0)]),
+    # 1
+    dict(challenge="Drive down a straight lane and stop in a wide bay.",
+         bay=(0, 46, 0, 2.0, False), weather="day", limit=5,
+         rows=[((-6, -4), (-6, 38)), ((6, -4), (6, 38))],
+         route=[(0, 20), (0, 46)]),
+    # 2
+    dict(challenge="Turn right off the lane into a bay between parked cars.",
+         bay=(14, 40, 90, 1.85, False), weather="night", limit=5,
+         rows=[((-8, -4), (-8, 62)), ((6, -4), (6, 24)), ((-8, 62), (22, 62))],
+         parked=[((17, 34.6), 90), ((17, 45.4), 90), ((17, 29.2), 90)],
+         barriers=[((22, 40), 90, 30)], surround=False,
+         route=[(-2.5, 12), (-2.5, 27)] + turn((-2.5, 27), 0, 90, 11) + [(14, 40)]),
+    # 3
+    dict(challenge="Drive past the bay, then back into it: it is parked in facing out.",
+         bay=(14, 40, 270, 1.7, True), weather="rain", limit=5, animated=[(-9, 14)], camzone=((0, 18), 14),
+         rows=[((-10, -4), (-10, 70)), ((6, -4), (6, 30)), ((-10, 70), (22, 70)), ((6, 50), (6, 62))],
+         parked=[((17, 34.8), 90), ((17, 45.2), 90)],
+         barriers=[((22, 40), 90, 24)], surround=False,
+         route=[(-1, 20), (-1, 55)] + turn((-1, 55), 180, -90, 12, back=True) + backing((14, 40))),
 ]
 
 
@@ -56,89 +73,54 @@ def p3(xz, y=0.0):
     return [float(xz[0]), y, float(xz[1])]
 
 
+def bay_surround(spot, yaw, w, props):
+    """Cones at the bay's four corners and a barrier across its closed end."""
+    for k, (side, ahead) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        props.append(cone("BayCone%d" % (k + 1), offset(spot, yaw, right=side * (w / 2 + 0.6), ahead=ahead * (BAY_LENGTH / 2 - 0.3))))
+    props.append(barrier("BayEnd", offset(spot, yaw, ahead=BAY_LENGTH / 2 + 1.2), yaw, w + 2.0))
+
+
 def parking_level(n, d):
-    pts = [p3(p) for p in d["points"]]
-    lane = d["lane"]
-    heading = yaw_of(pts[-2], pts[-1])
-    fwd = [math.sin(math.radians(heading)), 0, math.cos(math.radians(heading))]
-    right = [fwd[2], 0, -fwd[0]]
-    drive = list(pts)
-    if d.get("reverse"):
-        # The bay opens onto the street on its right: the bus turns into the side street on the
-        # left, then backs straight across the street into the bay.
-        q = pts[-1]
-        side_street = [q[0] - right[0] * 24, 0, q[2] - right[2] * 24]
-        spot = [q[0] + right[0] * 13, 0, q[2] + right[2] * 13]
-        drive = pts + [side_street, spot]
-        # The bay's own axis.
-        heading = yaw_of(q, spot)
-        fwd = [math.sin(math.radians(heading)), 0, math.cos(math.radians(heading))]
-        right = [fwd[2], 0, -fwd[0]]
-    else:
-        spot = pts[-1]
-    children = []
-    marker = obj("ParkingSpot", [spot[0], REST, spot[2]], [0, heading, 0],
-                 [mesh("Plane", "ParkingSpot", [d["spot_width"], 0.02, 12.0], glow=True)])
-    parked_sign = obj("Parked", [spot[0], 4.5, spot[2]], [0, heading, 0],
-                      [mesh("Box", "ParkedSign", [3.0, 1.0, 0.2], glow=True),
-                       comp("ParticleSystem", loop=False, duration=2.0, rate=120, startColor=[1, 0.85, 0.2, 1],
-                            area=[4, 1, 4])], active=False)
-    children += [marker, parked_sign]
-    children.append(zone("SpotZone", [spot[0], 1.4, spot[2]], [1.2, 2.0, 1.2], tag="autofinish"))
-    # Cone rows on both sides of every segment, open at the corners.
+    bx, bz, yaw, extra, reverse_in = d["bay"]
+    spot = p3((bx, bz))
+    w = width(extra)
+    marker, parked_sign, spot_zone = bay(spot, yaw, w, BAY_LENGTH, reverse_in=reverse_in, rest=REST)
+    children = [marker, parked_sign, spot_zone]
     props = []
-    k = 0
-    for i in range(len(pts) - 1):
-        a, b = pts[i], pts[i + 1]
-        length = dist(a, b)
-        last = i == len(pts) - 2
-        # A bus sweeps wide through a turn: the rows stop well before each corner.
-        start_margin = 0.0 if i == 0 else CORNER_EXIT
-        end_margin = (CORNER_GAP if d.get("reverse") else 7.0) if last else CORNER_GAP
-        t = start_margin
-        while t <= length - end_margin:
-            c = along(a, b, t / length)
-            for side in (-1, 1):
-                o = side_offset(a, b, lane * side)
-                k += 1
-                props.append(cone("Cone%d" % k, [c[0] + o[0], 0, c[2] + o[2]]))
-            t += 4.0
-    # The bay: a barrier at its closed end, cars (or barriers) on its sides.
-    back = [spot[0] + fwd[0] * 6.9, 0, spot[2] + fwd[2] * 6.9]
-    props.append(barrier("BayEnd", back, heading + 90, d["spot_width"] + 2.0))
+    for k, (a, b) in enumerate(d.get("rows", [])):
+        props += cone_row("Row%dCone" % (k + 1), p3(a), p3(b), spacing=d.get("spacing", 5.0))
+    for k, c in enumerate(d.get("cones", [])):
+        props.append(cone("Cone%d" % (k + 1), p3(c)))
+    for k, (c, y, length) in enumerate(d.get("barriers", [])):
+        props.append(barrier("Barrier%d" % (k + 1), p3(c), y, length))
+    for k, (c, y, opening) in enumerate(d.get("gates", [])):
+        # Two barriers across the lane with the opening between them, a post at each side.
+        for side in (-1, 1):
+            props.append(barrier("Gate%d%s" % (k + 1, "Left" if side < 0 else "Right"),
+                                 offset(p3(c), y, right=side * (opening / 2 + 2.5)), y, 5.0))
+    if d.get("surround", True):
+        bay_surround(spot, (yaw + 180) % 360 if reverse_in else yaw, w, props)
     for j, (x, z) in enumerate(d.get("animated", [])):
         props.append(cone("WobblingCone%d" % (j + 1), [x, 0, z], animated=True))
     if d.get("camzone"):
         # Driving in swings the chase camera round and sets the wobbling cones going again.
-        x, z = d["camzone"]
+        (x, z), size = d["camzone"]
         wobbling = ["level%d/Props/WobblingCone%d" % (n, j + 1) for j in range(len(d.get("animated", [])))]
-        children.append(zone("CameraMoveZone", [x, 2, z], [2 * lane, 4, 2], extra=[
+        children.append(zone("CameraMoveZone", [x, 2, z], [size, 4, 2], extra=[
             comp("PlayAnimations", ObjectAnimator=wobbling, AnimationName=["Wobble"] * len(wobbling),
                  layerno=[0] * len(wobbling), cameramove=True)]))
     cars = []
     colours = ["CarRed", "CarBlue", "CarWhite", "CarGreen"]
-    if d.get("parked"):
-        off = d["spot_width"] / 2 + (1.4 if d.get("reverse") else 0.5) + 0.95
-        for j, side in enumerate((-1, 1)):
-            c = [spot[0] + right[0] * off * side, 0, spot[2] + right[2] * off * side]
-            cars.append(car("ParkedCar%d" % (j + 1), c, heading, colours[j]))
-    for j, (x, z) in enumerate(d.get("block", [])):
-        cars.append(car("BlockCar%d" % (j + 1), [x, 0, z], 0, colours[(j + 1) % 4]))
-    for j, (a, b, seconds) in enumerate(d.get("moving", [])):
+    for j, (c, y) in enumerate(d.get("parked", [])):
+        cars.append(car("ParkedCar%d" % (j + 1), p3(c), y, colours[j % 4]))
+    for j, (a, b, seconds, phase) in enumerate(d.get("moving", [])):
         pa, pb = p3(a), p3(b)
-        cars.append(car("MovingCar%d" % (j + 1), pa, yaw_of(pa, pb), colours[(j + 2) % 4], moving=([pa, pb, pa], seconds)))
-        # The moving car's lane is kept apart by a row of barriers.
-        side = 3.0 if pa[0] > 0 else -3.0
-        length = dist(pa, pb)
-        m = 0.0
-        while m < length:
-            c = along(pa, pb, m / length)
-            props.append(barrier("LaneBarrier%d_%d" % (j + 1, int(m)), [c[0] - side, 0, c[2]], yaw_of(pa, pb) + 90, 0.6))
-            m += 3.0
+        cars.append(car("MovingCar%d" % (j + 1), pa, 0, colours[(j + 2) % 4], moving=(pa, pb, seconds, phase)))
     children.append(obj("Props", None, None, None, props))
     children.append(obj("Cars", None, None, None, cars))
     children.append(weather(d["weather"]))
-    children.append(route(drive))
+    points = [(p3(p[1]), "back") if p[0] == "back" else p3(p) for p in d["route"]]
+    children.append(route(points))
     return {"objects": [obj("level%d" % n, [0, 0, 0], None, None, children)]}
 
 

@@ -76,12 +76,15 @@ bool WholeWord(const Token& t, int& value) {
 
 // Runs the autopilot along `route` until the bus stands within the arrival radius of its last
 // point, or `seconds` of game time have gone by. A check: it passes when the bus arrived.
-void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, double seconds, const std::string& what) {
-  if (route.empty()) {
+void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autopilot::Waypoint> waypoints, double seconds,
+           const std::string& what) {
+  if (waypoints.empty()) {
     s.Fail(what + " has no points to drive to");
     return;
   }
-  auto pilot = std::make_shared<vehicle::Autopilot>(route);
+  std::vector<Vec3> route;
+  for (const auto& w : waypoints) route.push_back(w.position);
+  auto pilot = std::make_shared<vehicle::Autopilot>(std::move(waypoints));
   engine::Handle<vehicle::Vehicle> handle = bus.Self<vehicle::Vehicle>();
   bus.SetDriver(pilot);
   Game& game = s.game();
@@ -136,11 +139,7 @@ GameObject* ResolveOrFail(ScenarioContext& s, const Command& c) {
 }
 
 void DriveAlong(ScenarioContext& s, GameObject& route, double seconds, const std::string& what) {
-  WithBus(s, [&](vehicle::Vehicle& bus) {
-    std::vector<Vec3> points;
-    for (size_t i = 0; i < route.childCount(); ++i) points.push_back(route.GetChild(i)->transform().position());
-    Drive(s, bus, std::move(points), seconds, what);
-  });
+  WithBus(s, [&](vehicle::Vehicle& bus) { Drive(s, bus, vehicle::Autopilot::RouteOf(route), seconds, what); });
 }
 
 namespace {
@@ -155,7 +154,7 @@ void DriveCommand(ScenarioContext& s, const Command& c) {
       DriveAlong(s, *target, seconds, c.name + " " + c.operands[0].text());
       return;
     }
-    Drive(s, bus, {target->transform().position()}, seconds, c.name + " " + c.operands[0].text());
+    Drive(s, bus, {{target->transform().position()}}, seconds, c.name + " " + c.operands[0].text());
   });
 }
 
@@ -377,6 +376,26 @@ Rows DrivingRows() {
                           Vec3 p = target->transform().position();
                           bus.transform().SetPosition({p.x, p.y + static_cast<float>(up), p.z});
                           bus.transform().SetRotation(target->transform().rotation());
+                          bus.ResetMotion();
+                        });
+                      }});
+  commands.push_back({.name = "bus place",
+                      .operands = {Ref(), Number("DX", -kAnyNumber, kAnyNumber), Number("DZ", -kAnyNumber, kAnyNumber),
+                                   Number("YAW", -kAnyNumber, kAnyNumber)},
+                      .needs = Needs::Game,
+                      .help = "puts the player vehicle at rest at REF's position moved DX along REF's right and DZ "
+                              "along its forward, with REF's heading turned by YAW degrees (to set up a check, never "
+                              "to complete a level)",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        WithBus(s, [&](vehicle::Vehicle& bus) {
+                          GameObject* target = ResolveOrFail(s, c);
+                          if (target == nullptr) return;
+                          const engine::Transform& t = target->transform();
+                          Vec3 right = t.rotation().Rotate({1, 0, 0}), forward = t.rotation().Rotate({0, 0, 1});
+                          auto dx = static_cast<float>(c.operands[1].number), dz = static_cast<float>(c.operands[2].number);
+                          auto yaw = static_cast<float>(c.operands[3].number);
+                          bus.transform().SetPositionAndRotation(t.position() + right * dx + forward * dz,
+                                                                 t.rotation() * engine::Quat::FromEuler({0, yaw, 0}));
                           bus.ResetMotion();
                         });
                       }});

@@ -3,208 +3,545 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <cstdio>
+#include <cstdlib>
 
 #include "vehicle_settings.h"
+#include "vehicle_wheel.h"
 
 namespace vehicle {
 
 namespace {
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
-constexpr float kCruise = 45;          // km/h on a straight
-constexpr float kTurnSpeed = 14;       // km/h through a sharp turn
-constexpr float kReverseSpeed = 8;     // km/h backing up
-constexpr float kComfortDecel = 2.0f;  // m/s^2 planned for stopping at the last point
-constexpr float kPassRadius = 4.0f;    // an intermediate point counts as passed this close
-constexpr int kStuckSteps = 100;       // 2 s pushing without moving...
-constexpr int kEscapeSteps = 75;       // ...then 1.5 s the other way
-constexpr int kProgressSteps = 300;    // 6 s without getting 1 m closer: change direction
-constexpr int kManoeuvreSteps = 120;   // for 2.4 s
+constexpr float kMsToKmh = 3.6f;
 
-struct Flat {
-  float x, z;
-};
-Flat FlatOf(const engine::Vec3& v) { return {v.x, v.z}; }
-float Len(Flat a) { return std::sqrt(a.x * a.x + a.z * a.z); }
-float Dot(Flat a, Flat b) { return a.x * b.x + a.z * b.z; }
-// Signed angle from `a` to `b`, degrees, positive to the right (x is right of z).
-float SignedAngle(Flat a, Flat b) { return std::atan2(a.z * b.x - a.x * b.z, a.x * b.x + a.z * b.z) * kRadToDeg; }
+// --- speeds, km/h
+constexpr float kCruiseKmh = 60;          // on a straight, at most...
+constexpr float kTopSpeedShare = 0.85f;   // ...and at most this share of the vehicle's top speed
+constexpr float kTurnKmh = 14;            // through a corner of more than kSharpCorner
+constexpr float kBendKmh = 30;            // through one of more than kBend
+constexpr float kReverseKmh = 8;          // backing up, or going straight to clear a point
+constexpr float kCreepKmh = 3;            // the last metres to a stop
+constexpr float kFacingAwayKmh = 14;      // while the way lies more than kFacingAway off the nose
+// --- geometry, degrees and metres
+constexpr float kSharpCorner = 60;
+constexpr float kBend = 25;
+constexpr float kFacingAway = 30;
+constexpr float kComfortDecel = 2.0f;     // m/s^2 planned for slowing to a corner or a stop
+constexpr float kStopReach = 0.4f;        // a stop point is reached with this little path left...
+constexpr float kStopRadius = 1.0f;       // ...or this close to it
+constexpr float kOvershoot = 1.5f;        // past the last point by this much: drive to it anew
+constexpr float kLastShare = 0.6f;        // the last point is reached within this share of the arrival radius
+constexpr float kReverseAngle = 110;      // a point further off the nose than this...
+constexpr float kReverseReach = 20;       // ...and closer than this is backed up to
+constexpr float kClearMargin = 1.05f;     // the tightest turn, with a margin
+constexpr float kClearedAt = 1.3f;        // the point counts as outside the turn this far out
+// --- pure pursuit: the look-ahead point on the path, from the rear axle
+constexpr float kLookaheadMin = 5;        // m, at walking pace
+constexpr float kLookaheadPerMs = 0.6f;   // m more per m/s
+constexpr float kLookaheadMax = 16;
+constexpr float kLookaheadBack = 5;       // m, backing up
+// --- pedals
+constexpr float kThrottleGain = 0.12f;    // throttle per km/h below the wanted speed
+constexpr float kBrakeGain = 0.08f;       // brake per km/h above it...
+constexpr float kBrakeDeadband = 2;       // ...beyond this much
+constexpr float kRollingBack = 1;         // km/h the wrong way that needs the brake first
+constexpr float kPressed = 0.5f;          // an input counts as pushing above this
+// --- recoveries, seconds
+constexpr float kStuckAfter = 2.0f;       // pushing without moving for this long...
+constexpr float kEscapeFor = 1.5f;        // ...then this long the other way
+constexpr float kStuckKmh = 1;
+constexpr float kNoProgressAfter = 6.0f;  // no metre nearer for this long: change direction...
+constexpr float kManoeuvreFor = 2.4f;     // ...for this long
+constexpr float kProgressStep = 1.0f;     // m
+// --- crossing traffic
+constexpr float kMoverSearchEvery = 2.0f; // s between look-ups of the moving bodies
+constexpr float kMovingMs = 0.5f;         // a body moving slower than this is no traffic
+constexpr float kYieldAhead = 9;          // m of the way ahead of the bus kept clear...
+constexpr float kYieldSide = 1.2f;        // ...and this much beside the bus
+constexpr float kYieldHorizon = 3.0f;     // s of a mover's way looked ahead
+constexpr float kYieldSample = 0.25f;     // s between the looks along it
+
+float Len(float x, float z) { return std::sqrt(x * x + z * z); }
+float Dot(float ax, float az, float bx, float bz) { return ax * bx + az * bz; }
+// Signed angle from (ax, az) to (bx, bz), degrees, positive to the right (x is right of z).
+float SignedAngle(float ax, float az, float bx, float bz) { return std::atan2(az * bx - ax * bz, ax * bx + az * bz) * kRadToDeg; }
 
 }  // namespace
 
-Autopilot::Autopilot(std::vector<engine::Vec3> route, float arrivalRadius)
-    : route_(std::move(route)), arrivalRadius_(arrivalRadius) {
+Autopilot::Autopilot(std::vector<Waypoint> route, float arrivalRadius) : route_(std::move(route)), arrivalRadius_(arrivalRadius) {
   arrived_ = route_.empty();
 }
 
-void Autopilot::Drive(Vehicle& v) {
-  v.handbrake = false;
-  if (route_.empty()) return;
-  const bool automatic = VehicleSettings::automaticGear;
-  engine::Vec3 position = v.transform().position();
-  Flat forward = FlatOf(v.Forward());
-  if (Len(forward) < 1e-3f) forward = {0, 1};
-  forward = {forward.x / Len(forward), forward.z / Len(forward)};
-  Flat right{forward.z, -forward.x};
+Autopilot::Autopilot(const std::vector<engine::Vec3>& points, float arrivalRadius) : arrivalRadius_(arrivalRadius) {
+  for (const engine::Vec3& p : points) route_.push_back({p, Direction::Auto});
+  arrived_ = route_.empty();
+}
 
-  // Points passed on the way count; the last one needs to be reached, and is left again only
-  // by drifting out of the arrival radius.
-  const engine::Vec3& last = route_.back();
-  float toLast = Len({last.x - position.x, last.z - position.z});
-  if (arrived_ && toLast > arrivalRadius_) arrived_ = false;
-  while (!arrived_ && next_ < route_.size()) {
-    bool isLast = next_ + 1 == route_.size();
-    Flat to{route_[next_].x - position.x, route_[next_].z - position.z};
-    if (Len(to) > (isLast ? arrivalRadius_ * 0.6f : kPassRadius)) break;
-    if (isLast) arrived_ = true;
-    else ++next_;
+std::vector<Autopilot::Waypoint> Autopilot::RouteOf(const engine::GameObject& route) {
+  std::vector<Waypoint> points;
+  for (size_t i = 0; i < route.childCount(); ++i) {
+    const engine::GameObject* p = route.GetChild(i);
+    std::string_view name = p->name();
+    Direction d = name.starts_with("Back") ? Direction::Backward : name.starts_with("Ahead") ? Direction::Forward : Direction::Auto;
+    points.push_back({p->transform().position(), d});
   }
+  return points;
+}
+
+void Autopilot::Drive(Vehicle& v) {
+  Controls c = Decide(v, engine::World::kFixedDeltaTime);
+  if (std::getenv("BUSGAME_TRACE") != nullptr) {
+    static int n = 0;
+    if (++n % 10 == 0) {
+      engine::Vec3 p = v.transform().position();
+      std::fprintf(stderr, "TRACE %.2f %.2f %.1f %.2f %.1f %d\n", p.x, p.z, std::atan2(v.Forward().x, v.Forward().z) * kRadToDeg, c.steer, v.speed, c.gear);
+    }
+  }
+  v.fuelInput = c.throttle;
+  v.brakeInput = c.brake;
+  v.steerInput = c.steer;
+  v.handbrake = c.handbrake;
+  v.gear = c.gear;
+}
+
+Autopilot::Controls Autopilot::Decide(const Vehicle& v, float seconds) {
+  Pose pose = Sense(v);
+  if (route_.empty()) return HoldArrived(v);
+  if (!started_) {
+    started_ = true;
+    StartLeg(pose);
+  }
+  AdvanceAlongRoute(pose);
+  if (arrived_) return HoldArrived(v);
+  WatchProgress(v, pose, seconds);
+  Intent intent = ChooseDirection(v, pose, seconds);
+  float wanted = std::min(PlanSpeed(v, pose, intent), YieldToCrossing(v, pose, intent, seconds));
+  float steer = SteerAlongPath(v, pose, intent);
+  return Pedals(v, pose, intent, wanted, steer);
+}
+
+// --- where the bus is ----------------------------------------------------------------------
+
+Autopilot::Pose Autopilot::Sense(const Vehicle& v) {
+  Pose p;
+  const engine::Transform& t = v.transform();
+  p.position = {t.position().x, t.position().z};
+  engine::Vec3 f = v.Forward();
+  float n = Len(f.x, f.z);
+  p.forward = n < 1e-3f ? Flat{0, 1} : Flat{f.x / n, f.z / n};
+  p.right = {p.forward.z, -p.forward.x};
+  if (!axleKnown_) {
+    // The rear axle: the middle of the wheels that do not steer, along the forward axis.
+    std::vector<VehicleWheel*> wheels;
+    v.gameObject().GetComponentsInChildren(wheels, true);
+    float sum = 0;
+    int rear = 0;
+    for (VehicleWheel* w : wheels) {
+      if (w->steered) continue;
+      engine::Vec3 d = w->transform().position() - t.position();
+      sum += d.x * f.x + d.y * f.y + d.z * f.z;
+      ++rear;
+    }
+    rearAxle_ = rear > 0 ? sum / static_cast<float>(rear) : -v.wheelbase() / 2;
+    axleKnown_ = true;
+  }
+  p.guide = {p.position.x + p.forward.x * rearAxle_, p.position.z + p.forward.z * rearAxle_};
+  // Speed from the body itself: the vehicle's own `speed` field is refreshed between frames as
+  // well as at steps, and a decision must not depend on how the frames fell.
+  if (const auto* body = v.GetComponent<physics::Rigidbody>()) {
+    engine::Vec3 vel = body->velocity();
+    p.speed = vel.x * f.x + vel.y * f.y + vel.z * f.z;
+  }
+  p.kmh = p.speed * kMsToKmh;
+  return p;
+}
+
+// --- the leg -------------------------------------------------------------------------------
+
+void Autopilot::StartLeg(const Pose& pose) {
+  legStart_ = pose.position;
+  legFrom_ = next_;
+  legBackwards_ = LegBackwards(pose);
+  progressPoint_ = SIZE_MAX;
+}
+
+bool Autopilot::LegBackwards(const Pose& pose) const {
+  const Waypoint& w = route_[legFrom_];
+  if (w.direction != Direction::Auto) return w.direction == Direction::Backward;
+  float tx = w.position.x - pose.position.x, tz = w.position.z - pose.position.z;
+  return std::fabs(SignedAngle(pose.forward.x, pose.forward.z, tx, tz)) > kReverseAngle && Len(tx, tz) < kReverseReach;
+}
+
+size_t Autopilot::LegEnd() const {
+  // An auto point backed up to is a leg of its own; otherwise the leg runs on while the points
+  // keep its direction (an auto point counts as forwards).
+  if (legBackwards_ && route_[legFrom_].direction == Direction::Auto) return legFrom_;
+  auto backwards = [](const Waypoint& w) { return w.direction == Direction::Backward; };
+  size_t end = legFrom_;
+  while (end + 1 < route_.size() && backwards(route_[end + 1]) == legBackwards_) ++end;
+  return end;
+}
+
+float Autopilot::LegLength() const {
+  float total = 0;
+  Flat a = legStart_;
+  for (size_t i = legFrom_; i <= LegEnd(); ++i) {
+    Flat b{route_[i].position.x, route_[i].position.z};
+    total += Len(b.x - a.x, b.z - a.z);
+    a = b;
+  }
+  return total;
+}
+
+Autopilot::Flat Autopilot::PointAlongLeg(float s) const {
+  Flat a = legStart_;
+  Flat dir{0, 0};
+  for (size_t i = legFrom_; i <= LegEnd(); ++i) {
+    Flat b{route_[i].position.x, route_[i].position.z};
+    float len = Len(b.x - a.x, b.z - a.z);
+    if (len > 1e-4f) {
+      dir = {(b.x - a.x) / len, (b.z - a.z) / len};
+      if (s <= len) return {a.x + dir.x * s, a.z + dir.z * s};
+      s -= len;
+    }
+    a = b;
+  }
+  // Straight on past the end, along the last segment.
+  return {a.x + dir.x * s, a.z + dir.z * s};
+}
+
+float Autopilot::ProgressOf(Flat p) const {
+  float best = 1e30f, at = 0, before = 0;
+  Flat a = legStart_;
+  const size_t end = LegEnd();
+  for (size_t i = legFrom_; i <= end; ++i) {
+    Flat b{route_[i].position.x, route_[i].position.z};
+    float len = Len(b.x - a.x, b.z - a.z);
+    if (i >= next_ || i == end) {
+      // From the segment being driven on: a point passed is not looked back to.
+      float t = len > 1e-4f ? Dot(p.x - a.x, p.z - a.z, b.x - a.x, b.z - a.z) / (len * len) : 0;
+      // The last segment reaches on past its end.
+      t = std::max(t, 0.0f);
+      if (i != end) t = std::min(t, 1.0f);
+      float d = Len(a.x + (b.x - a.x) * t - p.x, a.z + (b.z - a.z) * t - p.z);
+      if (d < best - 1e-4f) {
+        best = d;
+        at = before + t * len;
+      }
+    }
+    before += len;
+    a = b;
+  }
+  return at;
+}
+
+void Autopilot::AdvanceAlongRoute(const Pose& pose) {
+  // The last point holds the bus once reached, and is left again only by drifting out of the
+  // arrival radius.
+  const engine::Vec3& last = route_.back().position;
+  float toLast = Len(last.x - pose.position.x, last.z - pose.position.z);
   if (arrived_) {
-    // Held on the handbrake: an automatic's brake pedal would put it into reverse.
-    v.fuelInput = 0;
-    v.steerInput = 0;
-    v.brakeInput = 0;
-    v.handbrake = true;
-    if (v.gear == Vehicle::kReverse && automatic) v.gear = 1;
+    if (toLast <= arrivalRadius_) return;
+    arrived_ = false;
+    StartLeg(pose);
+  }
+  // Points passed along the leg: the one at the end of the segment the bus is on is next.
+  float s = ProgressOf(pose.position);
+  float before = 0;
+  Flat a = legStart_;
+  const size_t end = LegEnd();
+  size_t on = legFrom_;
+  for (size_t i = legFrom_; i < end; ++i) {
+    Flat b{route_[i].position.x, route_[i].position.z};
+    before += Len(b.x - a.x, b.z - a.z);
+    a = b;
+    if (s >= before) on = i + 1;
+  }
+  next_ = std::max(next_, on);
+  // The stop point at the leg's end: reached, the next leg starts here.
+  const engine::Vec3& stop = route_[end].position;
+  float left = LegLength() - s;
+  float toStop = Len(stop.x - pose.position.x, stop.z - pose.position.z);
+  if (end + 1 == route_.size()) {
+    if (toLast <= arrivalRadius_ * kLastShare) {
+      arrived_ = true;
+      next_ = end;
+    } else if (left < -kOvershoot && std::fabs(pose.kmh) < kStuckKmh) {
+      StartLeg(pose);  // stopped past the point and off it: drive to it again
+    }
     return;
   }
-  const engine::Vec3& target = route_[next_];
-  Flat to{target.x - position.x, target.z - position.z};
-  float distance = Len(to);
-  float angle = SignedAngle(forward, to);
-  float ahead = Dot(to, forward), side = Dot(to, right);
-  float kmh = v.speed;
-
-  // Progress: a drive that gets no closer for a while tries the other direction for a moment.
-  // Each new point, and each change of direction, starts the count afresh.
-  if (progressPoint_ != next_ || manoeuvreSteps_ > 0 || escapeSteps_ > 0) {
-    progressPoint_ = next_;
-    bestDistance_ = distance;
-    noProgressSteps_ = 0;
-  } else if (distance < bestDistance_ - 1.0f) {
-    bestDistance_ = distance;
-    noProgressSteps_ = 0;
-  } else if (++noProgressSteps_ >= kProgressSteps) {
-    manoeuvreSteps_ = kManoeuvreSteps;
-    manoeuvreBackwards_ = !lastBackwards_;
-    noProgressSteps_ = 0;
+  if (left <= kStopReach || toStop <= kStopRadius) {
+    next_ = end + 1;
+    StartLeg(pose);
   }
+}
+
+Autopilot::Controls Autopilot::HoldArrived(const Vehicle& v) const {
+  // Held on the handbrake: an automatic's brake pedal would put it into reverse.
+  Controls c;
+  c.handbrake = true;
+  c.gear = v.gear == Vehicle::kReverse && VehicleSettings::automaticGear ? 1 : v.gear;
+  return c;
+}
+
+// --- recoveries ----------------------------------------------------------------------------
+
+void Autopilot::WatchProgress(const Vehicle& v, const Pose& pose, float seconds) {
+  // Progress: a drive that gets no nearer for a while tries the other direction for a moment.
+  // Each new point, and each change of direction, starts the count afresh.
+  float remaining = LegLength() - ProgressOf(pose.position);
+  if (progressPoint_ != next_ || manoeuvreLeft_ > 0 || escapeLeft_ > 0) {
+    progressPoint_ = next_;
+    bestRemaining_ = remaining;
+    noProgressFor_ = 0;
+  } else if (remaining < bestRemaining_ - kProgressStep) {
+    bestRemaining_ = remaining;
+    noProgressFor_ = 0;
+  } else if ((noProgressFor_ += seconds) >= kNoProgressAfter) {
+    manoeuvreLeft_ = kManoeuvreFor;
+    manoeuvreBackwards_ = !lastBackwards_;
+    noProgressFor_ = 0;
+  }
+  // Stuck against something: back off for a moment, steering the other way.
+  const bool automatic = VehicleSettings::automaticGear;
+  bool pushing = v.fuelInput > kPressed || (automatic && v.gear == Vehicle::kReverse && v.brakeInput > kPressed);
+  stuckFor_ = (escapeLeft_ <= 0 && pushing && std::fabs(pose.kmh) < kStuckKmh) ? stuckFor_ + seconds : 0;
+  if (stuckFor_ >= kStuckAfter) {
+    escapeLeft_ = kEscapeFor;
+    stuckFor_ = 0;
+  }
+}
+
+Autopilot::Intent Autopilot::ChooseDirection(const Vehicle& v, const Pose& pose, float seconds) {
+  const Waypoint& target = route_[LegEnd()];
+  float tx = target.position.x - pose.position.x, tz = target.position.z - pose.position.z;
+  float ahead = Dot(tx, tz, pose.forward.x, pose.forward.z), side = Dot(tx, tz, pose.right.x, pose.right.z);
 
   // A point inside the circle of the tightest turn cannot be reached by turning towards it,
   // forwards or backwards. One nearly in line is reached straight; any other is first put
   // outside the circle by going straight away from it, far enough to turn in afterwards.
-  float radius = v.turningRadius() * 1.05f;
+  float radius = v.turningRadius() * kClearMargin;
   float sign = side >= 0 ? 1.0f : -1.0f;
-  Flat centre{right.x * radius * sign, right.z * radius * sign};
-  float fromCentre = Len({to.x - centre.x, to.z - centre.z});
+  float fromCentre = Len(tx - pose.right.x * radius * sign, tz - pose.right.z * radius * sign);
   bool inLine = std::fabs(side) <= arrivalRadius_ * 0.5f;
-  bool insideTurn = fromCentre < radius;
+  bool insideTurn = fromCentre < radius && next_ == LegEnd();
   if (!clearing_ && insideTurn && !inLine) {
     clearing_ = true;
     clearingBackwards_ = ahead > 0;
-  } else if (clearing_ && (fromCentre > radius * 1.3f || inLine)) {
+  } else if (clearing_ && (fromCentre > radius * kClearedAt || inLine)) {
     clearing_ = false;
+    recovering_ = true;
   }
 
-  // Reverse for a point close behind; go forward again once it lies ahead.
-  if (!reversing_ && std::fabs(angle) > 110 && distance < 20) reversing_ = true;
-  else if (reversing_ && (std::fabs(angle) < 70 || distance >= 30)) reversing_ = false;
-
-  // Stuck against something: back off for a moment, steering the other way.
-  bool pushing = v.fuelInput > 0.5f || (automatic && v.gear == Vehicle::kReverse && v.brakeInput > 0.5f);
-  stuckSteps_ = (escapeSteps_ == 0 && pushing && std::fabs(kmh) < 1.0f) ? stuckSteps_ + 1 : 0;
-  if (stuckSteps_ >= kStuckSteps) {
-    escapeSteps_ = kEscapeSteps;
-    stuckSteps_ = 0;
-  }
-
-  bool backwards;
-  bool straight = false;
-  if (escapeSteps_ > 0) {
-    --escapeSteps_;
-    backwards = !lastBackwards_;
-  } else if (manoeuvreSteps_ > 0) {
-    --manoeuvreSteps_;
-    backwards = manoeuvreBackwards_;
+  Intent intent;
+  if (escapeLeft_ > 0) {
+    escapeLeft_ -= seconds;
+    intent.backwards = !lastBackwards_;
+    recovering_ = true;
+  } else if (manoeuvreLeft_ > 0) {
+    manoeuvreLeft_ -= seconds;
+    intent.backwards = manoeuvreBackwards_;
+    recovering_ = true;
   } else if (clearing_) {
-    backwards = clearingBackwards_;
-    straight = true;
+    intent.backwards = clearingBackwards_;
+    intent.straight = true;
   } else if (insideTurn && inLine) {
-    backwards = ahead < 0;
-    straight = true;
+    intent.backwards = ahead < 0;
+    intent.straight = true;
   } else {
-    backwards = reversing_;
-  }
-  if (escapeSteps_ == 0 && manoeuvreSteps_ == 0) {
-    if (backwards != lastBackwards_) noProgressSteps_ = 0;
-    lastBackwards_ = backwards;
-  }
-
-  // How fast to go: slow for turns (here and at the next corner), and come to rest at the end.
-  float wanted = kCruise;
-  if (next_ + 1 < route_.size()) {
-    Flat leg{route_[next_ + 1].x - target.x, route_[next_ + 1].z - target.z};
-    float corner = std::fabs(SignedAngle(to, leg));
-    float cornerSpeed = corner > 60 ? kTurnSpeed : corner > 25 ? (kCruise + kTurnSpeed) / 2 : kCruise;
-    float reach = std::sqrt(cornerSpeed * cornerSpeed / 12.96f + 2 * kComfortDecel * distance) * 3.6f;
-    wanted = std::min(wanted, reach);
-  } else {
-    wanted = std::min(wanted, std::max(3.0f, std::sqrt(2 * kComfortDecel * std::max(0.0f, distance - 0.5f)) * 3.6f));
-  }
-  if (!backwards && std::fabs(angle) > 30) wanted = std::min(wanted, kTurnSpeed);
-  if (backwards || straight) wanted = std::min(wanted, kReverseSpeed);
-
-  float steer;
-  if (straight) {
-    steer = 0;
-  } else if (backwards) {
-    // Backing up: the tail points at the target, and the wheels turn the other way round.
-    float a = SignedAngle({-forward.x, -forward.z}, to);
-    steer = escapeSteps_ > 0 ? std::copysign(1.0f, -angle) : std::clamp(-a / 25.0f, -1.0f, 1.0f);
-  } else {
-    steer = std::clamp(angle / 25.0f, -1.0f, 1.0f);
-  }
-  v.steerInput = steer;
-
-  float along = backwards ? -kmh : kmh;  // speed in the way we want to go
-  float error = wanted - along;
-  float drive = along < -1 ? 0.0f : std::clamp(error * 0.12f, 0.0f, 1.0f);
-  float brake = along < -1 ? 1.0f : (error < -2 ? std::clamp(-error * 0.08f, 0.0f, 1.0f) : 0.0f);
-
-  if (backwards) {
-    if (kmh > 1) {
-      // Still rolling forwards: brake to a stop before reverse goes in.
-      v.fuelInput = 0;
-      v.brakeInput = 1;
-      if (automatic) v.gear = 1;
-      return;
+    if (recovering_) {
+      // Back from a recovery: the way on is planned afresh from here.
+      recovering_ = false;
+      StartLeg(pose);
     }
-    v.gear = Vehicle::kReverse;
+    intent.backwards = legBackwards_;
+  }
+  if (escapeLeft_ <= 0 && manoeuvreLeft_ <= 0) {
+    if (intent.backwards != lastBackwards_) noProgressFor_ = 0;
+    lastBackwards_ = intent.backwards;
+  }
+  return intent;
+}
+
+// --- how fast ------------------------------------------------------------------------------
+
+float Autopilot::PlanSpeed(const Vehicle& v, const Pose& pose, const Intent& intent) const {
+  float wanted = std::min(kCruiseKmh, v.topSpeed * kTopSpeedShare);
+  float s = ProgressOf(pose.position);
+  // Slow for the corners ahead on the leg, in time to take each at its speed.
+  Flat a = legStart_;
+  float before = 0;
+  const size_t end = LegEnd();
+  for (size_t i = legFrom_; i < end; ++i) {
+    Flat b{route_[i].position.x, route_[i].position.z};
+    Flat c{route_[i + 1].position.x, route_[i + 1].position.z};
+    before += Len(b.x - a.x, b.z - a.z);
+    float corner = std::fabs(SignedAngle(b.x - a.x, b.z - a.z, c.x - b.x, c.z - b.z));
+    a = b;
+    if (before < s) continue;
+    float cornerKmh = corner > kSharpCorner ? kTurnKmh : corner > kBend ? kBendKmh : wanted;
+    float reach = std::sqrt(cornerKmh * cornerKmh / (kMsToKmh * kMsToKmh) + 2 * kComfortDecel * (before - s)) * kMsToKmh;
+    wanted = std::min(wanted, reach);
+  }
+  // Come to rest at the leg's end.
+  float left = std::max(0.0f, LegLength() - s - kStopReach);
+  float stop = std::sqrt(2 * kComfortDecel * left) * kMsToKmh;
+  wanted = std::min(wanted, std::max(kCreepKmh, stop));
+  // Facing well away from the way: turn at walking pace.
+  Flat look = PointAlongLeg(s + kLookaheadMin);
+  float off = SignedAngle(pose.forward.x, pose.forward.z, look.x - pose.position.x, look.z - pose.position.z);
+  if (!intent.backwards && std::fabs(off) > kFacingAway) wanted = std::min(wanted, kFacingAwayKmh);
+  if (intent.backwards || intent.straight) wanted = std::min(wanted, kReverseKmh);
+  return wanted;
+}
+
+float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Intent& intent, float seconds) {
+  constexpr float kGo = 1e9f;
+  // The moving bodies of the world (animated, kinematic), looked up now and then.
+  moverSearchIn_ -= seconds;
+  if (moverSearchIn_ <= 0) {
+    moverSearchIn_ = kMoverSearchEvery;
+    for (engine::Component* c : v.world().FindComponents(engine::TypeOf<physics::Rigidbody>(), false)) {
+      auto* body = static_cast<physics::Rigidbody*>(c);
+      if (!body->isKinematic || &body->gameObject() == &v.gameObject()) continue;
+      bool known = std::any_of(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.body.Get() == body; });
+      if (!known) movers_.push_back({body->Self<physics::Rigidbody>(), {}, {}, false});
+    }
+    std::erase_if(movers_, [](const Mover& m) { return !m.body; });
+  }
+  if (movers_.empty() || seconds <= 0) return kGo;
+
+  // The bus's way ahead: a box from its leading end along the way it goes.
+  float halfLength = 5.5f, halfWidth = 1.25f;
+  if (const auto* box = v.GetComponent<physics::BoxCollider>()) {
+    engine::Vec3 h = box->WorldHalfExtents();
+    halfLength = h.z;
+    halfWidth = h.x;
+  }
+  float dirSign = intent.backwards ? -1.0f : 1.0f;
+  Flat along{pose.forward.x * dirSign, pose.forward.z * dirSign};
+  Flat lead{pose.position.x + along.x * halfLength, pose.position.z + along.z * halfLength};
+  Flat across{along.z, -along.x};
+  float wanted = kGo;
+  for (Mover& m : movers_) {
+    physics::Rigidbody* body = m.body.Get();
+    if (body == nullptr) continue;
+    engine::Vec3 at = body->transform().position();
+    if (m.seen) m.velocity = (at - m.last) * (1.0f / seconds);
+    m.last = at;
+    m.seen = true;
+    if (!body->gameObject().activeInHierarchy()) continue;
+    float speed = Len(m.velocity.x, m.velocity.z);
+    if (speed < kMovingMs) continue;
+    float reach = 2.5f;
+    if (const auto* box = body->gameObject().GetComponent<physics::BoxCollider>()) {
+      engine::Vec3 h = box->WorldHalfExtents();
+      reach = Len(h.x, h.z);
+    }
+    // Already across its way: carry on and clear it.
+    Flat u{m.velocity.x / speed, m.velocity.z / speed};
+    auto offLine = [&](Flat p) { return (p.x - at.x) * u.z - (p.z - at.z) * u.x; };
+    Flat rear{pose.position.x - along.x * halfLength, pose.position.z - along.z * halfLength};
+    if (offLine(lead) * offLine(rear) < 0 || std::fabs(offLine(lead)) < reach + halfWidth) continue;
+    // Will it pass through the way ahead soon?
+    for (float t = 0; t <= kYieldHorizon; t += kYieldSample) {
+      float px = at.x + m.velocity.x * t - lead.x, pz = at.z + m.velocity.z * t - lead.z;
+      float fwd = Dot(px, pz, along.x, along.z), side = Dot(px, pz, across.x, across.z);
+      if (fwd > -reach && fwd < kYieldAhead + reach && std::fabs(side) < halfWidth + kYieldSide + reach) {
+        wanted = 0;
+        break;
+      }
+    }
+  }
+  return wanted;
+}
+
+// --- where to steer ------------------------------------------------------------------------
+
+float Autopilot::SteerAlongPath(const Vehicle& v, const Pose& pose, const Intent& intent) const {
+  if (intent.straight) return 0;
+  if (escapeLeft_ > 0) {
+    // Getting free: the wheels the other way round from the way to the point.
+    const engine::Vec3& t = route_[next_].position;
+    float angle = SignedAngle(pose.forward.x, pose.forward.z, t.x - pose.position.x, t.z - pose.position.z);
+    return std::copysign(1.0f, -angle);
+  }
+  // Pure pursuit: the arc from the rear axle through a point ahead on the path.
+  float speed = std::fabs(pose.speed);
+  float lookahead = intent.backwards ? kLookaheadBack : std::clamp(kLookaheadMin + kLookaheadPerMs * speed, kLookaheadMin, kLookaheadMax);
+  // The rear axle's place along the path, from the origin's: behind it forwards, ahead of it
+  // backing up.
+  float guideAt = ProgressOf(pose.position) + (intent.backwards ? -rearAxle_ : rearAxle_);
+  Flat target = PointAlongLeg(guideAt + lookahead);
+  float tx = target.x - pose.guide.x, tz = target.z - pose.guide.z;
+  float d = std::max(Len(tx, tz), 1e-3f);
+  Flat motion = intent.backwards ? Flat{-pose.forward.x, -pose.forward.z} : pose.forward;
+  float alpha = SignedAngle(motion.x, motion.z, tx, tz) / kRadToDeg;
+  float curvature = 2 * std::sin(alpha) / d;
+  float wheel = std::atan(curvature * v.wheelbase()) * kRadToDeg;  // degrees, positive to the right
+  if (intent.backwards) wheel = -wheel;  // backing up, the tail goes the way the wheels turn
+  // The vehicle narrows its lock with speed; ask for the angle within the lock it has now.
+  const VehicleTune& tune = v.tune();
+  float lock = tune.maxSteerAngle;
+  if (speed * speed > 1e-3f) lock = std::min(lock, std::atan(tune.steerLateralAccel * v.wheelbase() / (speed * speed)) * kRadToDeg);
+  return std::clamp(wheel / std::max(lock, 1.0f), -1.0f, 1.0f);
+}
+
+// --- pedals and gears ----------------------------------------------------------------------
+
+Autopilot::Controls Autopilot::Pedals(const Vehicle& v, const Pose& pose, const Intent& intent, float wanted, float steer) const {
+  const bool automatic = VehicleSettings::automaticGear;
+  Controls c;
+  c.steer = steer;
+  c.gear = v.gear;
+  float along = intent.backwards ? -pose.kmh : pose.kmh;  // speed in the way we want to go
+  float error = wanted - along;
+  float drive = along < -kRollingBack ? 0.0f : std::clamp(error * kThrottleGain, 0.0f, 1.0f);
+  float brake = along < -kRollingBack ? 1.0f : (error < -kBrakeDeadband ? std::clamp(-error * kBrakeGain, 0.0f, 1.0f) : 0.0f);
+  if (wanted <= 0 && std::fabs(pose.kmh) < kStuckKmh) {
+    // Waiting: stand on the brake (an automatic held on the handbrake, as its brake reverses).
+    c.brake = automatic ? 0.0f : 1.0f;
+    c.handbrake = automatic;
+    return c;
+  }
+
+  if (intent.backwards) {
+    if (pose.kmh > kRollingBack) {
+      // Still rolling forwards: brake to a stop before reverse goes in.
+      c.brake = 1;
+      if (automatic && c.gear < 1) c.gear = 1;
+      return c;
+    }
+    c.gear = Vehicle::kReverse;
     if (automatic) {
       // An automatic bus in reverse drives backwards on the brake pedal and brakes on the other.
-      v.fuelInput = brake;
-      v.brakeInput = brake > 0 ? 0.0f : drive;
+      c.throttle = brake;
+      c.brake = brake > 0 ? 0.0f : drive;
     } else {
-      v.fuelInput = brake > 0 ? 0.0f : drive;
-      v.brakeInput = brake;
+      c.throttle = brake > 0 ? 0.0f : drive;
+      c.brake = brake;
     }
-    return;
+    return c;
   }
-  if (kmh < -1) {
-    v.fuelInput = 0;
-    v.brakeInput = automatic && v.gear == Vehicle::kReverse ? 0.0f : 1.0f;
-    if (automatic && v.gear == Vehicle::kReverse) v.fuelInput = 1;  // the throttle pedal brakes in reverse
-    return;
+  if (pose.kmh < -kRollingBack) {
+    // Still rolling backwards: stop first (in reverse, an automatic brakes on the throttle).
+    if (automatic && v.gear == Vehicle::kReverse) c.throttle = 1;
+    else c.brake = 1;
+    return c;
   }
-  if (v.gear < 1) v.gear = 1;
+  if (c.gear < 1) c.gear = 1;
   if (!automatic) {
     // A manual gearbox is shifted by engine speed, as a driver would.
     const VehicleTune& t = v.tune();
-    if (v.engineRpm > t.shiftUpRpm && v.gear < v.gearCount()) v.GearUp();
-    else if (v.engineRpm < t.shiftDownRpm && v.gear > 1) v.GearDown();
+    if (v.engineRpm > t.shiftUpRpm && c.gear < v.gearCount()) ++c.gear;
+    else if (v.engineRpm < t.shiftDownRpm && c.gear > 1) --c.gear;
   }
-  v.fuelInput = brake > 0 ? 0.0f : drive;
-  v.brakeInput = brake;
+  c.throttle = brake > 0 ? 0.0f : drive;
+  c.brake = brake;
+  return c;
 }
 
 }  // namespace vehicle
