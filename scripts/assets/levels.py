@@ -42,6 +42,27 @@ def turn(start, yaw, degrees, radius, back=False):
     return [("back", p) for p in points] if back else points
 
 
+def offset_xz(start, yaw, degrees, radius):
+    """Where a turn of `degrees` from `start` heading `yaw` ends."""
+    end = arc([start[0], 0, start[1]], yaw, degrees, radius)[-1]
+    return (end[0], end[2])
+
+
+def parallel_in(start, yaw, shift, radius=12.0, angle=30.0):
+    """Route points backing up from `start` (the bus heading `yaw`) into a gap `shift` metres to the
+    bus's right (negative: left): the tail swings in on one arc, runs straight, and the bus
+    straightens on a second arc."""
+    motion = (yaw + 180) % 360
+    # Backing up, the bus's right lies to the left of the way it moves.
+    turn1 = -angle if shift > 0 else angle
+    straight = (abs(shift) - 2 * radius * (1 - math.cos(math.radians(angle)))) / math.sin(math.radians(angle))
+    first = turn(start, motion, turn1, radius, back=True)
+    bend = first[-1][1]
+    mid = offset([bend[0], 0, bend[1]], motion + turn1, ahead=max(straight, 0.0))
+    second = turn((mid[0], mid[2]), motion + turn1, -turn1, radius, back=True)
+    return first + [("back", (mid[0], mid[2]))] + second
+
+
 def backing(*points):
     return [("back", p) for p in points]
 
@@ -58,14 +79,70 @@ PARKING = [
          rows=[((-8, -4), (-8, 62)), ((6, -4), (6, 24)), ((-8, 62), (22, 62))],
          parked=[((17, 34.6), 90), ((17, 45.4), 90), ((17, 29.2), 90)],
          barriers=[((22, 40), 90, 30)], surround=False,
-         route=[(-2.5, 12), (-2.5, 27)] + turn((-2.5, 27), 0, 90, 11) + [(14, 40)]),
+         route=[(-2.5, 12), (-2.5, 29)] + turn((-2.5, 29), 0, 90, 11) + [(14, 40)]),
     # 3
     dict(challenge="Drive past the bay, then back into it: it is parked in facing out.",
          bay=(14, 40, 270, 1.7, True), weather="rain", limit=5, animated=[(-9, 14)], camzone=((0, 18), 14),
          rows=[((-10, -4), (-10, 70)), ((6, -4), (6, 30)), ((-10, 70), (22, 70)), ((6, 50), (6, 62))],
          parked=[((17, 34.8), 90), ((17, 45.2), 90)],
          barriers=[((22, 40), 90, 24)], surround=False,
-         route=[(-1, 20), (-1, 55)] + turn((-1, 55), 180, -90, 12, back=True) + backing((14, 40))),
+         route=[(-1, 20), (-1, 52)] + turn((-1, 52), 180, -90, 12, back=True) + backing((14, 40))),
+    # 4
+    dict(challenge="Parallel park: back into the gap between two cars at the kerb.",
+         bay=(6, 45, 0, 1.55, False), weather="day", limit=4, surround=False,
+         rows=[((-9, -4), (-9, 80)), ((-9, 80), (9, 80)), ((9, 16), (9, 80))],
+         parked=[((6.2, 29.0), 0), ((6.2, 61.5), 0), ((6.2, 21.0), 0), ((6.2, 69.5), 0)],
+         route=[(2.5, 20), (2.5, 63)] + parallel_in((2.5, 63), 0, 3.5, angle=25) + backing((6, 45))),
+    # 5
+    dict(challenge="Weave through the cone slalom, then park at the end of the lane.",
+         bay=(0, 108, 0, 1.4, False), weather="night", limit=4,
+         rows=[((-7, -4), (-7, 100)), ((7, -4), (7, 100)), ((-7, 24), (0.5, 24), 1.5), ((-0.5, 46), (7, 46), 1.5),
+               ((-7, 68), (0.5, 68), 1.5), ((-0.5, 88), (7, 88), 1.5)],
+         route=[(0, 8), (3.5, 24), (-3.5, 46), (3.5, 68), (-3.5, 88), (0, 100), (0, 108)]),
+    # 6
+    dict(challenge="Squeeze through two narrow gates, then park.",
+         bay=(2.5, 88, 0, 1.25, False), weather="rain", limit=4,
+         rows=[((-7, -4), (-7, 80)), ((7, -4), (7, 80))],
+         gates=[((0, 28), 0, 3.5), ((2.5, 56), 0, 3.5)],
+         route=[(0, 12), (0, 22), (0, 34), (2.5, 48), (2.5, 64), (2.5, 88)]),
+    # 7
+    dict(challenge="Wait for the cars crossing the lane, then park between two parked cars.",
+         bay=(0, 94, 0, 1.1, False), weather="day", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 29)), ((7, -4), (7, 29)), ((-7, 43), (-7, 61)), ((7, 43), (7, 61)),
+               ((-7, 75), (-7, 102)), ((7, 75), (7, 102)), ((-7, 102), (7, 102))],
+         parked=[((-3.8, 95), 0), ((3.8, 95), 0)],
+         moving=[((-45, 36), (45, 36), 24.0, 17.5), ((45, 68), (-45, 68), 22.0, 8.2)],
+         route=[(0, 10), (0, 80), (0, 94)]),
+    # 8
+    dict(challenge="Through a gate and round a corner, then back into a narrow bay between cars.",
+         bay=(-35, 52.5, 180, 0.95, True), weather="night", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 22)), ((7, -4), (7, 48)), ((7, 48), (-28, 48)), ((-42, 48), (-70, 48)),
+               ((-20, 24), (-70, 24)), ((-70, 24), (-70, 48))],
+         gates=[((0, 12), 0, 3.4)],
+         parked=[((-38.9, 54), 180), ((-31.1, 54), 180), ((-27.3, 54), 180)],
+         barriers=[((-35, 60), 0, 12)],
+         route=[(0, 4), (0, 18)] + turn((0, 18), 0, -90, 12) + [(-30, 30), (-47, 30)]
+         + turn((-47, 30), 90, -90, 12, back=True) + backing((-35, 52.5))),
+    # 9
+    dict(challenge="Cross the traffic, then parallel park on the left between two cars.",
+         bay=(-6, 70, 0, 0.8, False), weather="rain", limit=3, surround=False,
+         rows=[((-9, -4), (-9, 23)), ((9, -4), (9, 23)), ((-9, 37), (-9, 106)), ((9, 37), (9, 106)),
+               ((-9, 106), (9, 106))],
+         parked=[((-6.2, 54), 0), ((-6.2, 86.5), 0), ((-6.2, 46), 0), ((-6.2, 94.5), 0)],
+         moving=[((45, 30), (-45, 30), 18.0, 3.0)],
+         route=[(-2.5, 10), (-2.5, 88)] + parallel_in((-2.5, 88), 0, -3.5, angle=25) + backing((-6, 70))),
+    # 10
+    dict(challenge="The longest drive: a slalom, traffic and a gate, then back into the narrowest bay.",
+         bay=(40, 114.5, 180, 0.7, True), weather="night", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 54)), ((7, -4), (7, 54)), ((-7, 66), (-7, 108)), ((7, 66), (7, 88)),
+               ((-7, 20), (0.5, 20), 1.5), ((-0.5, 38), (7, 38), 1.5), ((-7, 108), (33, 108)), ((47, 108), (72, 108)),
+               ((7, 88), (72, 88)), ((72, 88), (72, 108))],
+         gates=[((0, 72), 0, 3.4)],
+         parked=[((36.3, 116), 180), ((43.7, 116), 180), ((47.4, 116), 180)],
+         barriers=[((40, 122), 0, 12)],
+         moving=[((-45, 60), (45, 60), 18.0, 4.0)],
+         route=[(0, 6), (3.5, 20), (-3.5, 38), (0, 52), (0, 84)] + turn((0, 84), 0, 90, 12) + [(30, 96), (52, 96)]
+         + turn((52, 96), 270, 90, 12, back=True) + backing((40, 114.5))),
 ]
 
 
@@ -87,8 +164,8 @@ def parking_level(n, d):
     marker, parked_sign, spot_zone = bay(spot, yaw, w, BAY_LENGTH, reverse_in=reverse_in, rest=REST)
     children = [marker, parked_sign, spot_zone]
     props = []
-    for k, (a, b) in enumerate(d.get("rows", [])):
-        props += cone_row("Row%dCone" % (k + 1), p3(a), p3(b), spacing=d.get("spacing", 5.0))
+    for k, row in enumerate(d.get("rows", [])):
+        props += cone_row("Row%dCone" % (k + 1), p3(row[0]), p3(row[1]), spacing=row[2] if len(row) > 2 else 5.0)
     for k, c in enumerate(d.get("cones", [])):
         props.append(cone("Cone%d" % (k + 1), p3(c)))
     for k, (c, y, length) in enumerate(d.get("barriers", [])):

@@ -21,7 +21,7 @@ constexpr float kCruiseKmh = 60;          // on a straight, at most...
 constexpr float kTopSpeedShare = 0.85f;   // ...and at most this share of the vehicle's top speed
 constexpr float kTurnKmh = 14;            // through a corner of more than kSharpCorner
 constexpr float kBendKmh = 30;            // through one of more than kBend
-constexpr float kReverseKmh = 8;          // backing up, or going straight to clear a point
+constexpr float kReverseKmh = 6;          // backing up, or going straight to clear a point
 constexpr float kCreepKmh = 3;            // the last metres to a stop
 constexpr float kFacingAwayKmh = 14;      // while the way lies more than kFacingAway off the nose
 // --- geometry, degrees and metres
@@ -41,7 +41,7 @@ constexpr float kClearedAt = 1.3f;        // the point counts as outside the tur
 constexpr float kLookaheadMin = 5;        // m, at walking pace
 constexpr float kLookaheadPerMs = 0.6f;   // m more per m/s
 constexpr float kLookaheadMax = 16;
-constexpr float kLookaheadBack = 5;       // m, backing up
+constexpr float kLookaheadBack = 6.5f;      // m, backing up
 // --- pedals
 constexpr float kThrottleGain = 0.12f;    // throttle per km/h below the wanted speed
 constexpr float kBrakeGain = 0.08f;       // brake per km/h above it...
@@ -58,10 +58,15 @@ constexpr float kProgressStep = 1.0f;     // m
 // --- crossing traffic
 constexpr float kMoverSearchEvery = 2.0f; // s between look-ups of the moving bodies
 constexpr float kMovingMs = 0.5f;         // a body moving slower than this is no traffic
-constexpr float kYieldAhead = 9;          // m of the way ahead of the bus kept clear...
-constexpr float kYieldSide = 1.2f;        // ...and this much beside the bus
-constexpr float kYieldHorizon = 3.0f;     // s of a mover's way looked ahead
-constexpr float kYieldSample = 0.25f;     // s between the looks along it
+constexpr float kYieldAhead = 25;         // m ahead within which a crossing is judged
+constexpr float kYieldSide = 1.0f;        // m kept between the bus and a mover
+constexpr float kYieldGap = 1.5f;         // s kept between the bus and a mover at a crossing
+constexpr float kYieldBrake = 4.0f;       // m/s^2: a crossing nearer than this stops is gone through
+constexpr float kCrossingSine = 0.3f;     // a way crossing the bus's at less than 17 degrees runs along it
+constexpr float kCrossingMs = 4.0f;       // the pace the bus crosses at, from...
+constexpr float kCrossingAccel = 0.6f;    // ...a start this brisk, m/s^2
+constexpr float kYieldHold = 0.5f;        // s the way must stay clear before going on
+constexpr float kMoverSample = 0.5f;      // s over which a mover's velocity is measured
 
 float Len(float x, float z) { return std::sqrt(x * x + z * z); }
 float Dot(float ax, float az, float bx, float bz) { return ax * bx + az * bz; }
@@ -195,7 +200,7 @@ float Autopilot::LegLength() const {
   return total;
 }
 
-Autopilot::Flat Autopilot::PointAlongLeg(float s) const {
+Autopilot::Flat Autopilot::PointAlongLeg(float s, Flat* tangent) const {
   Flat a = legStart_;
   Flat dir{0, 0};
   for (size_t i = legFrom_; i <= LegEnd(); ++i) {
@@ -203,12 +208,16 @@ Autopilot::Flat Autopilot::PointAlongLeg(float s) const {
     float len = Len(b.x - a.x, b.z - a.z);
     if (len > 1e-4f) {
       dir = {(b.x - a.x) / len, (b.z - a.z) / len};
-      if (s <= len) return {a.x + dir.x * s, a.z + dir.z * s};
+      if (s <= len) {
+        if (tangent != nullptr) *tangent = dir;
+        return {a.x + dir.x * s, a.z + dir.z * s};
+      }
       s -= len;
     }
     a = b;
   }
   // Straight on past the end, along the last segment.
+  if (tangent != nullptr) *tangent = dir;
   return {a.x + dir.x * s, a.z + dir.z * s};
 }
 
@@ -400,6 +409,7 @@ float Autopilot::PlanSpeed(const Vehicle& v, const Pose& pose, const Intent& int
 
 float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Intent& intent, float seconds) {
   constexpr float kGo = 1e9f;
+  clock_ += seconds;
   // The moving bodies of the world (animated, kinematic), looked up now and then.
   moverSearchIn_ -= seconds;
   if (moverSearchIn_ <= 0) {
@@ -408,55 +418,75 @@ float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Inten
       auto* body = static_cast<physics::Rigidbody*>(c);
       if (!body->isKinematic || &body->gameObject() == &v.gameObject()) continue;
       bool known = std::any_of(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.body.Get() == body; });
-      if (!known) movers_.push_back({body->Self<physics::Rigidbody>(), {}, {}, false});
+      if (!known) movers_.push_back({body->Self<physics::Rigidbody>()});
     }
     std::erase_if(movers_, [](const Mover& m) { return !m.body; });
   }
-  if (movers_.empty() || seconds <= 0) return kGo;
+  if (movers_.empty()) return kGo;
 
-  // The bus's way ahead: a box from its leading end along the way it goes.
+  // The bus: its half extents, and the straight way it goes from its leading end.
   float halfLength = 5.5f, halfWidth = 1.25f;
   if (const auto* box = v.GetComponent<physics::BoxCollider>()) {
     engine::Vec3 h = box->WorldHalfExtents();
     halfLength = h.z;
     halfWidth = h.x;
   }
-  float dirSign = intent.backwards ? -1.0f : 1.0f;
-  Flat along{pose.forward.x * dirSign, pose.forward.z * dirSign};
-  Flat lead{pose.position.x + along.x * halfLength, pose.position.z + along.z * halfLength};
-  Flat across{along.z, -along.x};
-  float wanted = kGo;
+  const float dirSign = intent.backwards ? -1.0f : 1.0f;
+  const Flat along{pose.forward.x * dirSign, pose.forward.z * dirSign};
+  const Flat lead{pose.position.x + along.x * halfLength, pose.position.z + along.z * halfLength};
+  const float busSpeed = std::max(0.0f, pose.speed * dirSign);
+  // Seconds the bus takes to go `s` metres from now, speeding up to its crossing pace.
+  auto timeFor = [&](float s) {
+    const float top = std::max(kCrossingMs, busSpeed);
+    float t = (top - busSpeed) / kCrossingAccel;
+    float d = (busSpeed + top) / 2 * t;
+    if (s <= d) return (-busSpeed + std::sqrt(busSpeed * busSpeed + 2 * kCrossingAccel * s)) / kCrossingAccel;
+    return t + (s - d) / top;
+  };
+
+  bool wait = false;
   for (Mover& m : movers_) {
     physics::Rigidbody* body = m.body.Get();
     if (body == nullptr) continue;
+    // Its velocity over a while: an animated body moves once a frame, not at every step.
     engine::Vec3 at = body->transform().position();
-    if (m.seen) m.velocity = (at - m.last) * (1.0f / seconds);
-    m.last = at;
-    m.seen = true;
+    if (!m.seen || clock_ - m.lastTime >= kMoverSample) {
+      if (m.seen) m.velocity = (at - m.last) * (1.0f / (clock_ - m.lastTime));
+      m.last = at;
+      m.lastTime = clock_;
+      m.seen = true;
+    }
     if (!body->gameObject().activeInHierarchy()) continue;
     float speed = Len(m.velocity.x, m.velocity.z);
     if (speed < kMovingMs) continue;
+    Flat u{m.velocity.x / speed, m.velocity.z / speed};
     float reach = 2.5f;
     if (const auto* box = body->gameObject().GetComponent<physics::BoxCollider>()) {
       engine::Vec3 h = box->WorldHalfExtents();
       reach = Len(h.x, h.z);
     }
-    // Already across its way: carry on and clear it.
-    Flat u{m.velocity.x / speed, m.velocity.z / speed};
-    auto offLine = [&](Flat p) { return (p.x - at.x) * u.z - (p.z - at.z) * u.x; };
-    Flat rear{pose.position.x - along.x * halfLength, pose.position.z - along.z * halfLength};
-    if (offLine(lead) * offLine(rear) < 0 || std::fabs(offLine(lead)) < reach + halfWidth) continue;
-    // Will it pass through the way ahead soon?
-    for (float t = 0; t <= kYieldHorizon; t += kYieldSample) {
-      float px = at.x + m.velocity.x * t - lead.x, pz = at.z + m.velocity.z * t - lead.z;
-      float fwd = Dot(px, pz, along.x, along.z), side = Dot(px, pz, across.x, across.z);
-      if (fwd > -reach && fwd < kYieldAhead + reach && std::fabs(side) < halfWidth + kYieldSide + reach) {
-        wanted = 0;
-        break;
-      }
-    }
+    // Where the bus's way crosses the mover's: traffic along the way is none of this.
+    float sine = along.x * u.z - along.z * u.x;
+    if (std::fabs(sine) < kCrossingSine) continue;
+    float offLead = (lead.x - at.x) * u.z - (lead.z - at.z) * u.x;
+    float cross = -offLead / sine;  // metres from the bus's leading end to the mover's line
+    float band = (reach + kYieldSide) / std::fabs(sine);
+    float enter = cross - band, leave = cross + band + 2 * halfLength;
+    if (leave < 0 || enter > kYieldAhead) continue;  // passed it, or still far off
+    if (enter < busSpeed * busSpeed / (2 * kYieldBrake)) continue;  // too close to stop: go on and clear it
+    // When the mover is at the crossing, along its own line, against when the bus would be.
+    Flat x{lead.x + along.x * cross, lead.z + along.z * cross};
+    float ahead = (x.x - at.x) * u.x + (x.z - at.z) * u.z;  // metres it still has to go to get there
+    float zone = (halfWidth / std::fabs(sine) + reach + kYieldSide);
+    if (ahead + zone < 0) continue;  // going away from it
+    float moverIn = std::max(0.0f, (ahead - zone) / speed), moverOut = (ahead + zone) / speed;
+    float busIn = timeFor(enter), busOut = timeFor(leave);
+    if (busIn < moverOut + kYieldGap && moverIn < busOut + kYieldGap) wait = true;
   }
-  return wanted;
+  // Once waiting, wait on until the way has been clear for a moment.
+  if (wait) yieldLeft_ = kYieldHold;
+  else if (yieldLeft_ > 0) yieldLeft_ -= seconds;
+  return yieldLeft_ > 0 ? 0.0f : kGo;
 }
 
 // --- where to steer ------------------------------------------------------------------------
@@ -472,10 +502,12 @@ float Autopilot::SteerAlongPath(const Vehicle& v, const Pose& pose, const Intent
   // Pure pursuit: the arc from the rear axle through a point ahead on the path.
   float speed = std::fabs(pose.speed);
   float lookahead = intent.backwards ? kLookaheadBack : std::clamp(kLookaheadMin + kLookaheadPerMs * speed, kLookaheadMin, kLookaheadMax);
-  // The rear axle's place along the path, from the origin's: behind it forwards, ahead of it
-  // backing up.
-  float guideAt = ProgressOf(pose.position) + (intent.backwards ? -rearAxle_ : rearAxle_);
-  Flat target = PointAlongLeg(guideAt + lookahead);
+  // The route is the way of the bus's origin; the rear axle follows the same way set back along
+  // it (ahead of the origin backing up), so the look-ahead point is set back likewise.
+  Flat tangent;
+  Flat ahead = PointAlongLeg(ProgressOf(pose.position) + lookahead, &tangent);
+  float setBack = intent.backwards ? -rearAxle_ : rearAxle_;
+  Flat target{ahead.x + tangent.x * setBack, ahead.z + tangent.z * setBack};
   float tx = target.x - pose.guide.x, tz = target.z - pose.guide.z;
   float d = std::max(Len(tx, tz), 1e-3f);
   Flat motion = intent.backwards ? Flat{-pose.forward.x, -pose.forward.z} : pose.forward;

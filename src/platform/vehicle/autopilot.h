@@ -86,8 +86,9 @@ class Autopilot : public VehicleDriver {
   void StartLeg(const Pose& pose);
   size_t LegEnd() const;
   bool LegBackwards(const Pose& pose) const;
-  // The point at path distance `s` along the leg, straight on past its end.
-  Flat PointAlongLeg(float s) const;
+  // The point at path distance `s` along the leg, straight on past its end, and the way the
+  // leg runs there.
+  Flat PointAlongLeg(float s, Flat* tangent = nullptr) const;
   // The path distance of the point on the leg closest to `p`, from the segment being driven on.
   float ProgressOf(Flat p) const;
   float LegLength() const;
@@ -119,11 +120,14 @@ class Autopilot : public VehicleDriver {
   // Crossing traffic: the moving bodies seen, with where they were at the last look.
   struct Mover {
     engine::Handle<physics::Rigidbody> body;
-    engine::Vec3 last;
-    engine::Vec3 velocity;
+    engine::Vec3 last{};
+    float lastTime = 0;
+    engine::Vec3 velocity{};
     bool seen = false;
   };
   std::vector<Mover> movers_;
+  float clock_ = 0;       // seconds of decisions so far
+  float yieldLeft_ = 0;   // seconds still to wait for crossing traffic
   float moverSearchIn_ = 0;  // seconds until the moving bodies are looked up again
   float rearAxle_ = 0;       // along the forward axis from the origin
   bool axleKnown_ = false;
