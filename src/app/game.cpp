@@ -15,10 +15,6 @@
 #include "services/services.h"
 #include "vehicle/vehicle.h"
 
-#ifndef BUSGAME_ASSET_DIR
-#define BUSGAME_ASSET_DIR "assets"
-#endif
-
 namespace app {
 
 void RegisterAllTypes() {
@@ -55,11 +51,6 @@ std::filesystem::path DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
     return std::filesystem::path(home) / ".local" / "share" / "busgame";
   return std::filesystem::current_path() / "busgame-data";
-}
-
-std::filesystem::path DefaultAssetDir() {
-  if (const char* dir = std::getenv("BUSGAME_ASSETS"); dir != nullptr && *dir != '\0') return dir;
-  return BUSGAME_ASSET_DIR;
 }
 
 Game::Game(const GameOptions& options)

@@ -10,6 +10,7 @@
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
 #include "online/online.h"
+#include "paths.h"
 #include "prefs/pref_store.h"
 
 namespace app {
@@ -47,8 +48,6 @@ void RegisterAllTypes();
 
 // The default data directory: $XDG_DATA_HOME/busgame, else ~/.local/share/busgame.
 std::filesystem::path DefaultDataDir();
-// The asset folder: $BUSGAME_ASSETS, else the one the build was made from.
-std::filesystem::path DefaultAssetDir();
 
 class Game {
  public:

@@ -5,6 +5,7 @@
 //                           when there is a display, headless otherwise
 //   busgame explore         plays the game as a seeded monkey, checking its rules every frame
 //   busgame commands        lists the scenario commands, checks and references
+// A mistaken command line exits with 2 (usage.h).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "game.h"
 #include "scenario_runner.h"
 #include "scenario_table.h"
+#include "usage.h"
 #include "window_play.h"
 
 namespace {
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"busgame: a bus parking and stunt game"};
   // The common options may come before or after the subcommand (`busgame run --data D FILE`).
   cli.fallthrough();
+  cli.set_version_flag("--version", "busgame " BUSGAME_VERSION);
   app::GameOptions game;
-  game.assetDir = app::DefaultAssetDir();
   // One catalog for the whole run: every game process of it (each scenario, each restart) reads
   // a scene file once.
   game.catalog = std::make_shared<engine::SceneCatalog>();
@@ -81,11 +83,20 @@ int main(int argc, char** argv) {
   exploreCommand->add_option("--seed", explore.seed, "the seed of the player's choices and of the game");
   exploreCommand->add_option("--seconds", explore.seconds, "game seconds to play")->check(CLI::NonNegativeNumber);
 
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app::ReportParseError(cli, e);
+  }
 
   if (*commands) {
     std::fputs(app::Table::Get().Listing().c_str(), stdout);
     return 0;
+  }
+  if (game.assetDir.empty()) game.assetDir = app::DefaultAssetDir();
+  if (game.assetDir.empty()) {
+    std::fprintf(stderr, "busgame: %s\n", app::MissingAssetsMessage().c_str());
+    return 1;
   }
 
   if (!device.empty()) {

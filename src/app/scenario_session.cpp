@@ -19,12 +19,20 @@ std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atom
     note(from - 1);  // the restart's new process starts
     context_.Start(commands[from - 1].line);
   }
+  std::pair<size_t, StopKind> end{commands.size(), StopKind::End};
   for (size_t i = from; i < commands.size(); ++i) {
     note(i);
     StopKind stop = StopKind::End;
-    if (!Perform(commands[i], stop)) return {i, stop};
+    if (!Perform(commands[i], stop)) {
+      end = {i, stop};
+      break;
+    }
   }
-  return {commands.size(), StopKind::End};
+  // A killed app closes nothing; one that quits or reaches the end closes its game, and what it
+  // writes then is checked with the rest.
+  if (end.second != StopKind::Crash) context_.CloseGame();
+  context_.ReportUnexpectedErrors();
+  return end;
 }
 
 bool Session::Perform(const Command& c, StopKind& stop) {
