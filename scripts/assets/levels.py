@@ -82,11 +82,11 @@ PARKING = [
          route=[(-2.5, 12), (-2.5, 29)] + turn((-2.5, 29), 0, 90, 11) + [(14, 40)]),
     # 3
     dict(challenge="Drive past the bay, then back into it: it is parked in facing out.",
-         bay=(14, 40, 270, 1.7, True), weather="rain", limit=5, animated=[(-9, 14)], camzone=((0, 18), 14),
-         rows=[((-10, -4), (-10, 70)), ((6, -4), (6, 30)), ((-10, 70), (22, 70)), ((6, 50), (6, 62))],
-         parked=[((17, 34.8), 90), ((17, 45.2), 90)],
-         barriers=[((22, 40), 90, 24)], surround=False,
-         route=[(-1, 20), (-1, 52)] + turn((-1, 52), 180, -90, 12, back=True) + backing((14, 40))),
+         bay=(18, 40, 270, 1.7, True), weather="rain", limit=5, animated=[(-12, 14)], camzone=((0, 18), 14),
+         rows=[((-13, -4), (-13, 70)), ((6, -4), (6, 30)), ((-13, 70), (26, 70)), ((6, 50), (6, 62))],
+         parked=[((21, 34.8), 90), ((21, 45.2), 90)],
+         barriers=[((26, 40), 90, 24)], surround=False,
+         route=[(-3, 20), (-6, 36), (-6, 52)] + turn((-6, 52), 180, -90, 12, back=True) + backing((18, 40))),
     # 4
     dict(challenge="Parallel park: back into the gap between two cars at the kerb.",
          bay=(6, 45, 0, 1.55, False), weather="day", limit=4, surround=False,
@@ -133,16 +133,16 @@ PARKING = [
          route=[(-2.5, 10), (-2.5, 88)] + parallel_in((-2.5, 88), 0, -3.5, angle=25) + backing((-6, 70))),
     # 10
     dict(challenge="The longest drive: a slalom, traffic and a gate, then back into the narrowest bay.",
-         bay=(40, 114.5, 180, 0.7, True), weather="night", limit=3, surround=False,
-         rows=[((-7, -4), (-7, 54)), ((7, -4), (7, 54)), ((-7, 66), (-7, 108)), ((7, 66), (7, 88)),
-               ((-7, 20), (0.5, 20), 1.5), ((-0.5, 38), (7, 38), 1.5), ((-7, 108), (33, 108)), ((47, 108), (72, 108)),
-               ((7, 88), (72, 88)), ((72, 88), (72, 108))],
+         bay=(40, 120.5, 180, 0.7, True), weather="night", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 54)), ((7, -4), (7, 54)), ((-7, 66), (-7, 114)), ((7, 66), (7, 88)),
+               ((-7, 20), (0.5, 20), 1.5), ((-0.5, 38), (7, 38), 1.5), ((-7, 114), (33, 114)), ((47, 114), (72, 114)),
+               ((7, 88), (72, 88)), ((72, 88), (72, 114))],
          gates=[((0, 72), 0, 3.4)],
-         parked=[((36.3, 116), 180), ((43.7, 116), 180), ((47.4, 116), 180)],
-         barriers=[((40, 122), 0, 12)],
+         parked=[((36.3, 122), 180), ((43.7, 122), 180), ((47.4, 122), 180)],
+         barriers=[((40, 128), 0, 12)],
          moving=[((-45, 60), (45, 60), 18.0, 4.0)],
          route=[(0, 6), (3.5, 20), (-3.5, 38), (0, 52), (0, 84)] + turn((0, 84), 0, 90, 12) + [(30, 96), (52, 96)]
-         + turn((52, 96), 270, 90, 12, back=True) + backing((40, 114.5))),
+         + turn((52, 96), 270, 90, 12, back=True) + backing((40, 120.5))),
 ]
 
 
@@ -209,58 +209,73 @@ def parking_start(n):
 # Stunt levels
 # ----------------------------------------------------------------------------------------------
 
+# Each level: its challenge in one line, the track's corner points and the width of each
+# stretch, jumps (stretch, where along it, gap in metres, ramp height in metres), checkpoints
+# (stretch, where along it), moving obstacles beside the line (stretch, where, size), the zones
+# that start them, and camera zones.
 STUNT = [
-    # 1: a straight run with one small jump and two checkpoints.
-    dict(points=[(0, 0), (0, 150)], width=[12], jumps=[(0, 0.45, 4.0)], checkpoints=[(0, 0.25), (0, 0.75)],
+    # 1
+    dict(challenge="A straight run over one small jump.",
+         points=[(0, 0), (0, 150)], width=[12], jumps=[(0, 0.45, 7.0, 1.0)], checkpoints=[(0, 0.25), (0, 0.75)],
          weather="day", cams=[(0, 0.35, "tps_to_fixed"), (0, 0.6, "fixed_to_tps")]),
-    # 2: a right turn and a jump after it.
-    dict(points=[(0, 0), (0, 90), (90, 90)], width=[11, 11], jumps=[(1, 0.5, 4.5)],
+    # 2
+    dict(challenge="A right turn, then a jump: speed up again after the corner.",
+         points=[(0, 0), (0, 90), (100, 90)], width=[11, 11], jumps=[(1, 0.6, 7.5, 1.1)],
          checkpoints=[(0, 0.5), (1, 0.2), (1, 0.8)], weather="night", cams=[(1, 0.35, "lockX"), (1, 0.7, "unlockX")]),
-    # 3: a left turn, narrower, with a moving obstacle beside the line.
-    dict(points=[(0, 0), (0, 100), (-90, 100)], width=[10, 10], jumps=[(0, 0.6, 5.0)],
+    # 3
+    dict(challenge="A jump, a left turn and a moving block beside the line.",
+         points=[(0, 0), (0, 110), (-90, 110)], width=[10, 10], jumps=[(0, 0.6, 8.0, 1.2)],
          checkpoints=[(0, 0.3), (1, 0.3), (1, 0.8)], weather="rain", movers=[(0, 0.3, 4.0)],
          anims=[(0, 0.2)], cams=[(0, 0.3, "tps_to_fixed"), (1, 0.5, "fixed_to_tps")]),
-    # 4: two jumps on a long straight, then a right turn.
-    dict(points=[(0, 0), (0, 160), (70, 160)], width=[9, 10], jumps=[(0, 0.3, 5.0), (0, 0.7, 5.5)],
+    # 4
+    dict(challenge="Two jumps in a row on a narrower straight, then a right turn.",
+         points=[(0, 0), (0, 170), (70, 170)], width=[9, 10], jumps=[(0, 0.35, 8.5, 1.3), (0, 0.75, 9.0, 1.4)],
          checkpoints=[(0, 0.5), (0, 0.85), (1, 0.6)], weather="day", cams=[(0, 0.2, "tps_to_fixed"), (0, 0.8, "fixed_to_tps")]),
-    # 5: an S over narrow straights.
-    dict(points=[(0, 0), (0, 80), (60, 80), (60, 170)], width=[8, 10, 8], jumps=[(2, 0.5, 5.0)],
+    # 5
+    dict(challenge="An S over narrow straights, a higher jump and a moving block.",
+         points=[(0, 0), (0, 80), (60, 80), (60, 190)], width=[8, 10, 8], jumps=[(2, 0.55, 9.0, 1.5)],
          checkpoints=[(0, 0.6), (1, 0.5), (2, 0.25), (2, 0.8)], weather="night", movers=[(2, 0.2, 3.0)], anims=[(2, 0.1)]),
-    # 6: three turns and a jump.
-    dict(points=[(0, 0), (0, 70), (-60, 70), (-60, 150), (20, 150)], width=[8, 10, 8, 10], jumps=[(2, 0.45, 6.0)],
+    # 6
+    dict(challenge="Three turns and a long jump after the last but one.",
+         points=[(0, 0), (0, 70), (-60, 70), (-60, 180), (20, 180)], width=[8, 10, 8, 10], jumps=[(2, 0.55, 9.5, 1.6)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5)], weather="rain", cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
-    # 7: a long narrow run with three jumps.
-    dict(points=[(0, 0), (0, 230)], width=[7], jumps=[(0, 0.25, 5.5), (0, 0.5, 6.0), (0, 0.75, 6.5)],
-         checkpoints=[(0, 0.15), (0, 0.4), (0, 0.65), (0, 0.9)], weather="day", movers=[(0, 0.35, 2.5), (0, 0.6, 2.5)],
+    # 7
+    dict(challenge="A long narrow run with three jumps and two moving blocks.",
+         points=[(0, 0), (0, 270)], width=[7], jumps=[(0, 0.25, 9.0, 1.6), (0, 0.5, 9.5, 1.8), (0, 0.78, 10.0, 2.0)],
+         checkpoints=[(0, 0.15), (0, 0.4), (0, 0.65), (0, 0.9)], weather="day", movers=[(0, 0.37, 2.5), (0, 0.63, 2.5)],
          anims=[(0, 0.3)]),
-    # 8: turns both ways over narrow track.
-    dict(points=[(0, 0), (0, 90), (70, 90), (70, 180), (0, 180)], width=[7, 10, 8, 10], jumps=[(0, 0.55, 6.0), (2, 0.5, 6.0)],
+    # 8
+    dict(challenge="Turns both ways over narrow track, with two high jumps.",
+         points=[(0, 0), (0, 110), (70, 110), (70, 220), (0, 220)], width=[7, 10, 8, 10],
+         jumps=[(0, 0.6, 10.0, 2.0), (2, 0.6, 10.5, 2.1)],
          checkpoints=[(0, 0.3), (1, 0.5), (2, 0.25), (2, 0.8), (3, 0.5)], weather="night",
          cams=[(2, 0.35, "tps_to_fixed"), (2, 0.7, "fixed_to_tps")]),
-    # 9: a spiral of turns with jumps and moving obstacles.
-    dict(points=[(0, 0), (0, 100), (80, 100), (80, 20), (160, 20), (160, 120)], width=[7, 10, 7, 10, 7],
-         jumps=[(0, 0.5, 6.5), (2, 0.5, 6.5), (4, 0.5, 6.5)], checkpoints=[(0, 0.3), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.8)],
+    # 9
+    dict(challenge="A spiral of turns with three jumps and a moving block.",
+         points=[(0, 0), (0, 110), (80, 110), (80, 0), (160, 0), (160, 120)], width=[7, 10, 7, 10, 7],
+         jumps=[(0, 0.6, 10.5, 2.1), (2, 0.6, 10.5, 2.2), (4, 0.6, 11.0, 2.3)],
+         checkpoints=[(0, 0.3), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.8)],
          weather="rain", movers=[(4, 0.3, 2.5)], anims=[(4, 0.15)]),
-    # 10: the longest track: every kind of piece, the narrowest straights and the widest gaps.
-    dict(points=[(0, 0), (0, 120), (-80, 120), (-80, 220), (20, 220), (20, 320)], width=[6.5, 10, 8, 10, 8],
-         jumps=[(0, 0.35, 7.0), (0, 0.7, 7.0), (2, 0.5, 7.0), (4, 0.5, 7.5)],
+    # 10
+    dict(challenge="The longest track: every kind of piece, the narrowest straights and the widest gaps.",
+         points=[(0, 0), (0, 150), (-80, 150), (-80, 270), (20, 270), (20, 390)], width=[6.5, 10, 8, 10, 8],
+         jumps=[(0, 0.35, 10.5, 2.2), (0, 0.75, 11.0, 2.3), (2, 0.6, 11.0, 2.4), (4, 0.6, 11.5, 2.5)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.3), (4, 0.85)], weather="night",
-         movers=[(0, 0.55, 2.5), (4, 0.7, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
+         movers=[(0, 0.55, 2.5), (4, 0.8, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
 ]
 
 ZONE_WIDTH = 16.0  # checkpoints and zones span the widest track
 TURN_PAD = 28.0
 EXIT_APRON = 36.0
-RAMP_LENGTH = 8.0
-RAMP_HEIGHT = 1.0
+RAMP_SLOPE = 0.2  # rise over run: steeper, and a bus's nose would meet the ramp before its wheels
 
 
 def stunt_level(n, d):
     pts = [p3(p, TRACK) for p in d["points"]]
     segs = [(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
     jumps = {}
-    for (s, f, gap) in d.get("jumps", []):
-        jumps.setdefault(s, []).append((f, gap))
+    for (s, f, gap, height) in d.get("jumps", []):
+        jumps.setdefault(s, []).append((f, gap, height))
     track = []
     ramps = []
     for i, (a, b) in enumerate(segs):
@@ -271,11 +286,12 @@ def stunt_level(n, d):
         start = 0.0 if i == 0 else -max(d["width"][i - 1], width) / 2
         stop = length + (width / 2 if i < len(segs) - 1 else 0.0)
         holes = []
-        for (f, gap) in sorted(jumps.get(i, [])):
+        for (f, gap, height) in sorted(jumps.get(i, [])):
             at = f * length
+            run = height / RAMP_SLOPE
             holes.append((at, at + gap))
-            foot = along(a, b, (at - RAMP_LENGTH) / length)
-            ramps.append(ramp("Ramp%d_%d" % (i + 1, len(ramps) + 1), foot, yaw, width, RAMP_LENGTH, RAMP_HEIGHT))
+            foot = along(a, b, (at - run) / length)
+            ramps.append(ramp("Ramp%d_%d" % (i + 1, len(ramps) + 1), foot, yaw, width, run, height))
         pieces = []
         cursor = start
         for (h0, h1) in holes:
@@ -293,7 +309,7 @@ def stunt_level(n, d):
         # ...and settles on a wide apron after it before the track narrows.
         # It ends before the first ramp of that stretch, so no gap is bridged.
         a, b = pts[i], pts[i + 1]
-        feet = [f * dist(a, b) - RAMP_LENGTH - 1.0 for (f, _) in jumps.get(i, [])]
+        feet = [f * dist(a, b) - height / RAMP_SLOPE - 1.0 for (f, _, height) in jumps.get(i, [])]
         apron = min([EXIT_APRON] + [foot - TURN_PAD / 2 for foot in feet])
         if apron > 2:
             mid = along(a, b, (TURN_PAD / 2 + apron / 2) / dist(a, b))

@@ -76,8 +76,9 @@ bool WholeWord(const Token& t, int& value) {
 
 // Runs the autopilot along `route` until the bus stands within the arrival radius of its last
 // point, or `seconds` of game time have gone by. A check: it passes when the bus arrived.
-void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autopilot::Waypoint> waypoints, double seconds,
-           const std::string& what) {
+void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autopilot::Waypoint> waypoints,
+           const DriveOptions& options, const std::string& what) {
+  const double seconds = options.seconds;
   if (waypoints.empty()) {
     s.Fail(what + " has no points to drive to");
     return;
@@ -85,6 +86,7 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autop
   std::vector<Vec3> route;
   for (const auto& w : waypoints) route.push_back(w.position);
   auto pilot = std::make_shared<vehicle::Autopilot>(std::move(waypoints));
+  pilot->LimitThrottle(options.throttle);
   engine::Handle<vehicle::Vehicle> handle = bus.Self<vehicle::Vehicle>();
   bus.SetDriver(pilot);
   Game& game = s.game();
@@ -138,8 +140,8 @@ GameObject* ResolveOrFail(ScenarioContext& s, const Command& c) {
   return o;
 }
 
-void DriveAlong(ScenarioContext& s, GameObject& route, double seconds, const std::string& what) {
-  WithBus(s, [&](vehicle::Vehicle& bus) { Drive(s, bus, vehicle::Autopilot::RouteOf(route), seconds, what); });
+void DriveAlong(ScenarioContext& s, GameObject& route, const DriveOptions& options, const std::string& what) {
+  WithBus(s, [&](vehicle::Vehicle& bus) { Drive(s, bus, vehicle::Autopilot::RouteOf(route), options, what); });
 }
 
 namespace {
@@ -149,12 +151,14 @@ void DriveCommand(ScenarioContext& s, const Command& c) {
   WithBus(s, [&](vehicle::Vehicle& bus) {
     GameObject* target = ResolveOrFail(s, c);
     if (target == nullptr) return;
-    double seconds = c.operands[1].present ? c.operands[1].number : 60;
+    DriveOptions options;
+    if (c.operands[1].present) options.seconds = c.operands[1].number;
+    if (c.operands.size() > 2 && c.operands[2].present) options.throttle = static_cast<float>(c.operands[2].number);
     if (c.name == "drive-route") {
-      DriveAlong(s, *target, seconds, c.name + " " + c.operands[0].text());
+      DriveAlong(s, *target, options, c.name + " " + c.operands[0].text());
       return;
     }
-    Drive(s, bus, {{target->transform().position()}}, seconds, c.name + " " + c.operands[0].text());
+    Drive(s, bus, {{target->transform().position()}}, options, c.name + " " + c.operands[0].text());
   });
 }
 
@@ -417,9 +421,11 @@ Rows DrivingRows() {
                               "time (default 60 s)",
                       .run = DriveCommand});
   commands.push_back({.name = "drive-route",
-                      .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
+                      .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional(),
+                                   Number("X", 0, 1).After("throttle").Optional()},
                       .needs = Needs::Game,
-                      .help = "as drive-to, through REF's children in order",
+                      .help = "as drive-to, through REF's children in order (a child named Back... reached backing "
+                              "up), pressing the throttle at most X (default 1)",
                       .run = DriveCommand});
 
   auto& checks = rows.checks;

@@ -101,7 +101,8 @@ std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::
 Rows LevelRows() {
   Rows rows;
   rows.commands.push_back({.name = "drive-route",
-                           .operands = {Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
+                           .operands = {Number("SECONDS", 0, kMaxSeconds).After("within").Optional(),
+                                        Number("X", 0, 1).After("throttle").Optional()},
                            .needs = Needs::Game,
                            .help = "without REF: along the Route of the level being played (default 300 s)",
                            .run = [](ScenarioContext& s, const Command& c) {
@@ -110,8 +111,10 @@ Rows LevelRows() {
                                s.Fail("no level is being played: drive-route needs a REF");
                                return;
                              }
-                             DriveAlong(s, *route, c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds,
-                                        "drive-route");
+                             DriveOptions options;
+                             options.seconds = c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds;
+                             if (c.operands[1].present) options.throttle = static_cast<float>(c.operands[1].number);
+                             DriveAlong(s, *route, options, "drive-route");
                            }});
   auto& checks = rows.checks;
   checks.push_back({.name = "exists",

@@ -124,7 +124,9 @@ Autopilot::Controls Autopilot::Decide(const Vehicle& v, float seconds) {
   Intent intent = ChooseDirection(v, pose, seconds);
   float wanted = std::min(PlanSpeed(v, pose, intent), YieldToCrossing(v, pose, intent, seconds));
   float steer = SteerAlongPath(v, pose, intent);
-  return Pedals(v, pose, intent, wanted, steer);
+  Controls c = Pedals(v, pose, intent, wanted, steer);
+  c.throttle = std::min(c.throttle, maxThrottle_);
+  return c;
 }
 
 // --- where the bus is ----------------------------------------------------------------------

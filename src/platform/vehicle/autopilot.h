@@ -43,6 +43,9 @@ class Autopilot : public VehicleDriver {
   // backing up, one named "Ahead..." forwards; any other as the autopilot sees fit.
   static std::vector<Waypoint> RouteOf(const engine::GameObject& route);
 
+  // The throttle pedal is never pressed further than `most` (0..1): a timid driver.
+  void LimitThrottle(float most) { maxThrottle_ = most; }
+
   // Decides and writes the inputs; called before each physics step.
   void Drive(Vehicle& vehicle) override;
   // One decision, `seconds` after the last one: what the inputs should be now.
@@ -95,6 +98,7 @@ class Autopilot : public VehicleDriver {
 
   std::vector<Waypoint> route_;
   float arrivalRadius_;
+  float maxThrottle_ = 1;
   size_t next_ = 0;  // the waypoint being driven to
   bool arrived_ = false;
   bool started_ = false;
