@@ -71,7 +71,7 @@ PARKING = [
     # 1
     dict(challenge="Drive down a straight lane and stop in a wide bay.",
          bay=(0, 46, 0, 2.0, False), weather="day", limit=5,
-         rows=[((-6, -4), (-6, 38)), ((6, -4), (6, 38))],
+         rows=[((-6, 0), (-6, 36), 4.0), ((6, 0), (6, 36), 4.0)],
          route=[(0, 20), (0, 46)]),
     # 2
     dict(challenge="Turn right off the lane into a bay between parked cars.",
@@ -216,50 +216,50 @@ def parking_start(n):
 STUNT = [
     # 1
     dict(challenge="A straight run over one small jump.",
-         points=[(0, 0), (0, 150)], width=[12], jumps=[(0, 0.45, 7.0, 1.0)], checkpoints=[(0, 0.25), (0, 0.75)],
-         weather="day", cams=[(0, 0.35, "tps_to_fixed"), (0, 0.6, "fixed_to_tps")]),
+         points=[(0, 0), (0, 150)], width=[12], jumps=[(0, 0.45, 9.5, 1.0)], checkpoints=[(0, 0.25), (0, 0.75)],
+         weather="day", cams=[(0, 0.15, "tps_to_fixed"), (0, 0.32, "fixed_to_tps")]),
     # 2
     dict(challenge="A right turn, then a jump: speed up again after the corner.",
-         points=[(0, 0), (0, 90), (100, 90)], width=[11, 11], jumps=[(1, 0.6, 7.5, 1.1)],
-         checkpoints=[(0, 0.5), (1, 0.2), (1, 0.8)], weather="night", cams=[(1, 0.35, "lockX"), (1, 0.7, "unlockX")]),
+         points=[(0, 0), (0, 90), (100, 90)], width=[11, 11], jumps=[(1, 0.6, 9.5, 1.2)],
+         checkpoints=[(0, 0.5), (1, 0.2), (1, 0.8)], weather="night", cams=[(1, 0.2, "lockX"), (1, 0.4, "unlockX")]),
     # 3
     dict(challenge="A jump, a left turn and a moving block beside the line.",
-         points=[(0, 0), (0, 110), (-90, 110)], width=[10, 10], jumps=[(0, 0.6, 8.0, 1.2)],
+         points=[(0, 0), (0, 110), (-90, 110)], width=[10, 10], jumps=[(0, 0.6, 9.5, 1.3)],
          checkpoints=[(0, 0.3), (1, 0.3), (1, 0.8)], weather="rain", movers=[(0, 0.3, 4.0)],
          anims=[(0, 0.2)], cams=[(0, 0.3, "tps_to_fixed"), (1, 0.5, "fixed_to_tps")]),
     # 4
     dict(challenge="Two jumps in a row on a narrower straight, then a right turn.",
-         points=[(0, 0), (0, 170), (70, 170)], width=[9, 10], jumps=[(0, 0.35, 8.5, 1.3), (0, 0.75, 9.0, 1.4)],
+         points=[(0, 0), (0, 170), (70, 170)], width=[9, 10], jumps=[(0, 0.35, 10.0, 1.4), (0, 0.75, 10.0, 1.5)],
          checkpoints=[(0, 0.5), (0, 0.85), (1, 0.6)], weather="day", cams=[(0, 0.2, "tps_to_fixed"), (0, 0.8, "fixed_to_tps")]),
     # 5
     dict(challenge="An S over narrow straights, a higher jump and a moving block.",
-         points=[(0, 0), (0, 80), (60, 80), (60, 190)], width=[8, 10, 8], jumps=[(2, 0.55, 9.0, 1.5)],
+         points=[(0, 0), (0, 80), (60, 80), (60, 190)], width=[8, 10, 8], jumps=[(2, 0.55, 10.5, 1.6)],
          checkpoints=[(0, 0.6), (1, 0.5), (2, 0.25), (2, 0.8)], weather="night", movers=[(2, 0.2, 3.0)], anims=[(2, 0.1)]),
     # 6
     dict(challenge="Three turns and a long jump after the last but one.",
-         points=[(0, 0), (0, 70), (-60, 70), (-60, 180), (20, 180)], width=[8, 10, 8, 10], jumps=[(2, 0.55, 9.5, 1.6)],
+         points=[(0, 0), (0, 70), (-60, 70), (-60, 180), (20, 180)], width=[8, 10, 8, 10], jumps=[(2, 0.55, 10.5, 1.8)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5)], weather="rain", cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
     # 7
     dict(challenge="A long narrow run with three jumps and two moving blocks.",
-         points=[(0, 0), (0, 270)], width=[7], jumps=[(0, 0.25, 9.0, 1.6), (0, 0.5, 9.5, 1.8), (0, 0.78, 10.0, 2.0)],
+         points=[(0, 0), (0, 270)], width=[7], jumps=[(0, 0.25, 10.5, 1.8), (0, 0.5, 11.0, 2.0), (0, 0.78, 11.5, 2.2)],
          checkpoints=[(0, 0.15), (0, 0.4), (0, 0.65), (0, 0.9)], weather="day", movers=[(0, 0.37, 2.5), (0, 0.63, 2.5)],
          anims=[(0, 0.3)]),
     # 8
     dict(challenge="Turns both ways over narrow track, with two high jumps.",
          points=[(0, 0), (0, 110), (70, 110), (70, 220), (0, 220)], width=[7, 10, 8, 10],
-         jumps=[(0, 0.6, 10.0, 2.0), (2, 0.6, 10.5, 2.1)],
+         jumps=[(0, 0.6, 11.5, 2.2), (2, 0.6, 11.5, 2.3)],
          checkpoints=[(0, 0.3), (1, 0.5), (2, 0.25), (2, 0.8), (3, 0.5)], weather="night",
          cams=[(2, 0.35, "tps_to_fixed"), (2, 0.7, "fixed_to_tps")]),
     # 9
     dict(challenge="A spiral of turns with three jumps and a moving block.",
          points=[(0, 0), (0, 110), (80, 110), (80, 0), (160, 0), (160, 120)], width=[7, 10, 7, 10, 7],
-         jumps=[(0, 0.6, 10.5, 2.1), (2, 0.6, 10.5, 2.2), (4, 0.6, 11.0, 2.3)],
+         jumps=[(0, 0.6, 12.0, 2.3), (2, 0.6, 12.0, 2.3), (4, 0.6, 12.0, 2.4)],
          checkpoints=[(0, 0.3), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.8)],
          weather="rain", movers=[(4, 0.3, 2.5)], anims=[(4, 0.15)]),
     # 10
     dict(challenge="The longest track: every kind of piece, the narrowest straights and the widest gaps.",
          points=[(0, 0), (0, 150), (-80, 150), (-80, 270), (20, 270), (20, 390)], width=[6.5, 10, 8, 10, 8],
-         jumps=[(0, 0.35, 10.5, 2.2), (0, 0.75, 11.0, 2.3), (2, 0.6, 11.0, 2.4), (4, 0.6, 11.5, 2.5)],
+         jumps=[(0, 0.35, 12.0, 2.4), (0, 0.75, 12.5, 2.5), (2, 0.6, 12.5, 2.5), (4, 0.6, 12.5, 2.5)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.3), (4, 0.85)], weather="night",
          movers=[(0, 0.55, 2.5), (4, 0.8, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
 ]
