@@ -131,6 +131,17 @@ def levels():
         write("resources/%slevel%d.json" % (PARKING_PATH, i + 1), parking_level(i + 1, d))
     for i, d in enumerate(STUNT):
         write("resources/%sLevel%d.json" % (STUNT_PATH, i + 1), stunt_level(i + 1, d))
+    # Each level's challenge, in the levels' README.
+    path = os.path.join(ASSETS, "resources", "Levels", "README.md")
+    with open(path) as f:
+        text = f.read()
+    begin, end = "<!-- levels: begin -->\n", "<!-- levels: end -->"
+    rows = ["| Level | Parking | Stunt |", "|---|---|---|"]
+    rows += ["| %d | %s | %s |" % (i + 1, p["challenge"], s["challenge"]) for i, (p, s) in enumerate(zip(PARKING, STUNT))]
+    head, rest = text.split(begin)
+    tail = rest[rest.index(end):]
+    with open(path, "w") as f:
+        f.write(head + begin + "\n".join(rows) + "\n" + tail)
 
 
 def button(name, pos, target, kind, operation, sprite="hud_button", size=(140, 140), active=True, label=None, arg=None):

@@ -8,7 +8,7 @@ Session::Session(const Script& script, SessionConfig& config, Reporter& reporter
 
 Session::~Session() = default;
 
-double Session::simulatedSeconds() { return context_.running() ? context_.game().world().unscaledTime() : 0; }
+double Session::simulatedSeconds() { return context_.running() ? context_.game().world().unscaledTime() : closedAt_; }
 
 std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atomic<long>* progress) {
   const std::vector<Command>& commands = context_.script().commands;
@@ -30,6 +30,7 @@ std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atom
   }
   // A killed app closes nothing; one that quits or reaches the end closes its game, and what it
   // writes then is checked with the rest.
+  if (context_.running()) closedAt_ = context_.game().world().unscaledTime();
   if (end.second != StopKind::Crash) context_.CloseGame();
   context_.ReportUnexpectedErrors();
   return end;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <cstdio>
-#include <cstdlib>
 
 #include "vehicle_settings.h"
 #include "vehicle_wheel.h"
@@ -97,13 +95,6 @@ std::vector<Autopilot::Waypoint> Autopilot::RouteOf(const engine::GameObject& ro
 
 void Autopilot::Drive(Vehicle& v) {
   Controls c = Decide(v, engine::World::kFixedDeltaTime);
-  if (std::getenv("BUSGAME_TRACE") != nullptr) {
-    static int n = 0;
-    if (++n % 10 == 0) {
-      engine::Vec3 p = v.transform().position();
-      std::fprintf(stderr, "TRACE %.2f %.2f %.1f %.2f %.1f %d\n", p.x, p.z, std::atan2(v.Forward().x, v.Forward().z) * kRadToDeg, c.steer, v.speed, c.gear);
-    }
-  }
   v.fuelInput = c.throttle;
   v.brakeInput = c.brake;
   v.steerInput = c.steer;
@@ -120,6 +111,7 @@ Autopilot::Controls Autopilot::Decide(const Vehicle& v, float seconds) {
   }
   AdvanceAlongRoute(pose);
   if (arrived_) return HoldArrived(v);
+  pose.progress = ProgressOf(pose.position);
   WatchProgress(v, pose, seconds);
   Intent intent = ChooseDirection(v, pose, seconds);
   float wanted = std::min(PlanSpeed(v, pose, intent), YieldToCrossing(v, pose, intent, seconds));
@@ -168,9 +160,22 @@ Autopilot::Pose Autopilot::Sense(const Vehicle& v) {
 // --- the leg -------------------------------------------------------------------------------
 
 void Autopilot::StartLeg(const Pose& pose) {
-  legStart_ = pose.position;
   legFrom_ = next_;
   legBackwards_ = LegBackwards(pose);
+  // An auto point backed up to is a leg of its own; otherwise the leg runs on while the points
+  // keep its direction (an auto point counts as forwards).
+  legEnd_ = legFrom_;
+  if (!(legBackwards_ && route_[legFrom_].direction == Direction::Auto)) {
+    auto backwards = [](const Waypoint& w) { return w.direction == Direction::Backward; };
+    while (legEnd_ + 1 < route_.size() && backwards(route_[legEnd_ + 1]) == legBackwards_) ++legEnd_;
+  }
+  legPoints_.assign(1, pose.position);
+  legAt_.assign(1, 0.0f);
+  for (size_t i = legFrom_; i <= legEnd_; ++i) {
+    Flat a = legPoints_.back(), b{route_[i].position.x, route_[i].position.z};
+    legAt_.push_back(legAt_.back() + Len(b.x - a.x, b.z - a.z));
+    legPoints_.push_back(b);
+  }
   progressPoint_ = SIZE_MAX;
 }
 
@@ -181,69 +186,34 @@ bool Autopilot::LegBackwards(const Pose& pose) const {
   return std::fabs(SignedAngle(pose.forward.x, pose.forward.z, tx, tz)) > kReverseAngle && Len(tx, tz) < kReverseReach;
 }
 
-size_t Autopilot::LegEnd() const {
-  // An auto point backed up to is a leg of its own; otherwise the leg runs on while the points
-  // keep its direction (an auto point counts as forwards).
-  if (legBackwards_ && route_[legFrom_].direction == Direction::Auto) return legFrom_;
-  auto backwards = [](const Waypoint& w) { return w.direction == Direction::Backward; };
-  size_t end = legFrom_;
-  while (end + 1 < route_.size() && backwards(route_[end + 1]) == legBackwards_) ++end;
-  return end;
-}
-
-float Autopilot::LegLength() const {
-  float total = 0;
-  Flat a = legStart_;
-  for (size_t i = legFrom_; i <= LegEnd(); ++i) {
-    Flat b{route_[i].position.x, route_[i].position.z};
-    total += Len(b.x - a.x, b.z - a.z);
-    a = b;
-  }
-  return total;
-}
-
 Autopilot::Flat Autopilot::PointAlongLeg(float s, Flat* tangent) const {
-  Flat a = legStart_;
-  Flat dir{0, 0};
-  for (size_t i = legFrom_; i <= LegEnd(); ++i) {
-    Flat b{route_[i].position.x, route_[i].position.z};
-    float len = Len(b.x - a.x, b.z - a.z);
-    if (len > 1e-4f) {
-      dir = {(b.x - a.x) / len, (b.z - a.z) / len};
-      if (s <= len) {
-        if (tangent != nullptr) *tangent = dir;
-        return {a.x + dir.x * s, a.z + dir.z * s};
-      }
-      s -= len;
-    }
-    a = b;
-  }
-  // Straight on past the end, along the last segment.
+  // Segment k runs from leg point k to k + 1; past the end, straight on along the last one.
+  size_t k = 0;
+  while (k + 2 < legPoints_.size() && s > legAt_[k + 1]) ++k;
+  Flat a = legPoints_[k], b = legPoints_[std::min(k + 1, legPoints_.size() - 1)];
+  float len = legAt_[std::min(k + 1, legAt_.size() - 1)] - legAt_[k];
+  Flat dir = len > 1e-4f ? Flat{(b.x - a.x) / len, (b.z - a.z) / len} : Flat{0, 0};
   if (tangent != nullptr) *tangent = dir;
-  return {a.x + dir.x * s, a.z + dir.z * s};
+  float along = s - legAt_[k];
+  return {a.x + dir.x * along, a.z + dir.z * along};
 }
 
 float Autopilot::ProgressOf(Flat p) const {
-  float best = 1e30f, at = 0, before = 0;
-  Flat a = legStart_;
-  const size_t end = LegEnd();
-  for (size_t i = legFrom_; i <= end; ++i) {
-    Flat b{route_[i].position.x, route_[i].position.z};
-    float len = Len(b.x - a.x, b.z - a.z);
-    if (i >= next_ || i == end) {
-      // From the segment being driven on: a point passed is not looked back to.
-      float t = len > 1e-4f ? Dot(p.x - a.x, p.z - a.z, b.x - a.x, b.z - a.z) / (len * len) : 0;
-      // The last segment reaches on past its end.
-      t = std::max(t, 0.0f);
-      if (i != end) t = std::min(t, 1.0f);
-      float d = Len(a.x + (b.x - a.x) * t - p.x, a.z + (b.z - a.z) * t - p.z);
-      if (d < best - 1e-4f) {
-        best = d;
-        at = before + t * len;
-      }
+  // From the segment being driven on: a point passed is not looked back to.
+  float best = 1e30f, at = 0;
+  const size_t last = legPoints_.size() - 2;
+  for (size_t k = next_ > legFrom_ ? std::min(next_ - legFrom_, last) : 0; k <= last; ++k) {
+    Flat a = legPoints_[k], b = legPoints_[k + 1];
+    float len = legAt_[k + 1] - legAt_[k];
+    float t = len > 1e-4f ? Dot(p.x - a.x, p.z - a.z, b.x - a.x, b.z - a.z) / (len * len) : 0;
+    // The last segment reaches on past its end.
+    t = std::max(t, 0.0f);
+    if (k != last) t = std::min(t, 1.0f);
+    float d = Len(a.x + (b.x - a.x) * t - p.x, a.z + (b.z - a.z) * t - p.z);
+    if (d < best - 1e-4f) {
+      best = d;
+      at = legAt_[k] + t * len;
     }
-    before += len;
-    a = b;
   }
   return at;
 }
@@ -260,32 +230,25 @@ void Autopilot::AdvanceAlongRoute(const Pose& pose) {
   }
   // Points passed along the leg: the one at the end of the segment the bus is on is next.
   float s = ProgressOf(pose.position);
-  float before = 0;
-  Flat a = legStart_;
-  const size_t end = LegEnd();
   size_t on = legFrom_;
-  for (size_t i = legFrom_; i < end; ++i) {
-    Flat b{route_[i].position.x, route_[i].position.z};
-    before += Len(b.x - a.x, b.z - a.z);
-    a = b;
-    if (s >= before) on = i + 1;
-  }
+  for (size_t i = legFrom_; i < legEnd_; ++i)
+    if (s >= legAt_[i - legFrom_ + 1]) on = i + 1;
   next_ = std::max(next_, on);
   // The stop point at the leg's end: reached, the next leg starts here.
-  const engine::Vec3& stop = route_[end].position;
+  const engine::Vec3& stop = route_[legEnd_].position;
   float left = LegLength() - s;
   float toStop = Len(stop.x - pose.position.x, stop.z - pose.position.z);
-  if (end + 1 == route_.size()) {
+  if (legEnd_ + 1 == route_.size()) {
     if (toLast <= arrivalRadius_ * kLastShare) {
       arrived_ = true;
-      next_ = end;
+      next_ = legEnd_;
     } else if (left < -kOvershoot && std::fabs(pose.kmh) < kStuckKmh) {
       StartLeg(pose);  // stopped past the point and off it: drive to it again
     }
     return;
   }
   if (left <= kStopReach || toStop <= kStopRadius) {
-    next_ = end + 1;
+    next_ = legEnd_ + 1;
     StartLeg(pose);
   }
 }
@@ -303,7 +266,7 @@ Autopilot::Controls Autopilot::HoldArrived(const Vehicle& v) const {
 void Autopilot::WatchProgress(const Vehicle& v, const Pose& pose, float seconds) {
   // Progress: a drive that gets no nearer for a while tries the other direction for a moment.
   // Each new point, and each change of direction, starts the count afresh.
-  float remaining = LegLength() - ProgressOf(pose.position);
+  float remaining = LegLength() - pose.progress;
   if (progressPoint_ != next_ || manoeuvreLeft_ > 0 || escapeLeft_ > 0) {
     progressPoint_ = next_;
     bestRemaining_ = remaining;
@@ -327,7 +290,7 @@ void Autopilot::WatchProgress(const Vehicle& v, const Pose& pose, float seconds)
 }
 
 Autopilot::Intent Autopilot::ChooseDirection(const Vehicle& v, const Pose& pose, float seconds) {
-  const Waypoint& target = route_[LegEnd()];
+  const Waypoint& target = route_[legEnd_];
   float tx = target.position.x - pose.position.x, tz = target.position.z - pose.position.z;
   float ahead = Dot(tx, tz, pose.forward.x, pose.forward.z), side = Dot(tx, tz, pose.right.x, pose.right.z);
 
@@ -338,7 +301,7 @@ Autopilot::Intent Autopilot::ChooseDirection(const Vehicle& v, const Pose& pose,
   float sign = side >= 0 ? 1.0f : -1.0f;
   float fromCentre = Len(tx - pose.right.x * radius * sign, tz - pose.right.z * radius * sign);
   bool inLine = std::fabs(side) <= arrivalRadius_ * 0.5f;
-  bool insideTurn = fromCentre < radius && next_ == LegEnd();
+  bool insideTurn = fromCentre < radius && next_ == legEnd_;
   if (!clearing_ && insideTurn && !inLine) {
     clearing_ = true;
     clearingBackwards_ = ahead > 0;
@@ -381,18 +344,13 @@ Autopilot::Intent Autopilot::ChooseDirection(const Vehicle& v, const Pose& pose,
 
 float Autopilot::PlanSpeed(const Vehicle& v, const Pose& pose, const Intent& intent) const {
   float wanted = std::min(kCruiseKmh, v.topSpeed * kTopSpeedShare);
-  float s = ProgressOf(pose.position);
+  const float s = pose.progress;
   // Slow for the corners ahead on the leg, in time to take each at its speed.
-  Flat a = legStart_;
-  float before = 0;
-  const size_t end = LegEnd();
-  for (size_t i = legFrom_; i < end; ++i) {
-    Flat b{route_[i].position.x, route_[i].position.z};
-    Flat c{route_[i + 1].position.x, route_[i + 1].position.z};
-    before += Len(b.x - a.x, b.z - a.z);
-    float corner = std::fabs(SignedAngle(b.x - a.x, b.z - a.z, c.x - b.x, c.z - b.z));
-    a = b;
+  for (size_t k = 1; k + 1 < legPoints_.size(); ++k) {
+    float before = legAt_[k];
     if (before < s) continue;
+    Flat a = legPoints_[k - 1], b = legPoints_[k], c = legPoints_[k + 1];
+    float corner = std::fabs(SignedAngle(b.x - a.x, b.z - a.z, c.x - b.x, c.z - b.z));
     float cornerKmh = corner > kSharpCorner ? kTurnKmh : corner > kBend ? kBendKmh : wanted;
     float reach = std::sqrt(cornerKmh * cornerKmh / (kMsToKmh * kMsToKmh) + 2 * kComfortDecel * (before - s)) * kMsToKmh;
     wanted = std::min(wanted, reach);
@@ -507,7 +465,7 @@ float Autopilot::SteerAlongPath(const Vehicle& v, const Pose& pose, const Intent
   // The route is the way of the bus's origin; the rear axle follows the same way set back along
   // it (ahead of the origin backing up), so the look-ahead point is set back likewise.
   Flat tangent;
-  Flat ahead = PointAlongLeg(ProgressOf(pose.position) + lookahead, &tangent);
+  Flat ahead = PointAlongLeg(pose.progress + lookahead, &tangent);
   float setBack = intent.backwards ? -rearAxle_ : rearAxle_;
   Flat target{ahead.x + tangent.x * setBack, ahead.z + tangent.z * setBack};
   float tx = target.x - pose.guide.x, tz = target.z - pose.guide.z;

@@ -67,6 +67,7 @@ class Autopilot : public VehicleDriver {
     Flat forward, right;
     float speed = 0;  // m/s along the forward axis, negative backing up
     float kmh = 0;
+    float progress = 0;  // metres along the leg to the point of it nearest the origin
   };
   // Which way to go now and whether to keep the wheels straight.
   struct Intent {
@@ -84,17 +85,16 @@ class Autopilot : public VehicleDriver {
   float SteerAlongPath(const Vehicle& vehicle, const Pose& pose, const Intent& intent) const;
   Controls Pedals(const Vehicle& vehicle, const Pose& pose, const Intent& intent, float wanted, float steer) const;
 
-  // The leg being driven: from legStart_ through the points up to the next stop point (one
-  // where the direction changes, or the last), as a polyline.
+  // The leg being driven: from where the bus stood when it began, through the points up to the
+  // next stop point (one where the direction changes, or the last), as a polyline.
   void StartLeg(const Pose& pose);
-  size_t LegEnd() const;
   bool LegBackwards(const Pose& pose) const;
   // The point at path distance `s` along the leg, straight on past its end, and the way the
   // leg runs there.
   Flat PointAlongLeg(float s, Flat* tangent = nullptr) const;
   // The path distance of the point on the leg closest to `p`, from the segment being driven on.
   float ProgressOf(Flat p) const;
-  float LegLength() const;
+  float LegLength() const { return legAt_.back(); }
 
   std::vector<Waypoint> route_;
   float arrivalRadius_;
@@ -104,9 +104,11 @@ class Autopilot : public VehicleDriver {
   bool started_ = false;
 
   // The leg.
-  Flat legStart_;
-  size_t legFrom_ = 0;  // index of the first waypoint of the leg
+  size_t legFrom_ = 0;  // index of its first waypoint...
+  size_t legEnd_ = 0;   // ...and of its last, the stop point
   bool legBackwards_ = false;
+  std::vector<Flat> legPoints_;  // where it began, then its waypoints
+  std::vector<float> legAt_{0};  // path distance of each of them
 
   // Recoveries, in seconds left.
   float stuckFor_ = 0;       // pushing without moving
