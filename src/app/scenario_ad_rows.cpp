@@ -157,10 +157,10 @@ Rows AdRows() {
   commands.push_back({.name = "app",
                       .operands = {Choice({"background", "foreground"})},
                       .needs = Needs::Game,
-                      .help = "the app goes to the background or comes back",
+                      .help = "the app goes to the background or comes back, as a window minimised or restored "
+                              "does: the ads SDK hears it, and the game stands still while it is away",
                       .run = [](ScenarioContext& s, const Command& c) {
-                        s.game().adNetwork().RaiseAppState(c.operands[0].IsWord("foreground") ? ads_sdk::AppState::Foreground
-                                                                                               : ads_sdk::AppState::Background);
+                        s.game().world().application().SetInBackground(c.operands[0].IsWord("background"));
                       }});
   commands.push_back({.name = "print ads",
                       .help = "prints the full-screen ad and the banners on screen",

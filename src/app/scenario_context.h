@@ -130,6 +130,8 @@ class ScenarioContext {
   uint64_t logMark = 0;
   uint64_t eventMark = 0;
   std::map<std::string, uint64_t> requestMark;  // ad requests per unit id at the last mark
+  // Where each object of the loaded scenes was at the last mark (`expect moved`).
+  std::map<const engine::GameObject*, std::pair<engine::Handle<engine::GameObject>, engine::Vec3>> positionMark;
 
   // State a topic keeps for the running process (held buttons, an autopilot, ...); a fresh T
   // at every process start.

@@ -115,12 +115,17 @@ Rows LogRows() {
                         WithStore(s, [&](prefs::PrefStore& store) { store.SetInt(c.operands[0].text(), value); });
                       }});
   commands.push_back({.name = "mark",
-                      .help = "later log, event and ad-request checks look only at what came after it",
+                      .help = "later log, event and ad-request checks look only at what came after it, and "
+                              "`expect moved` measures from where the objects are now",
                       .run = [](ScenarioContext& s, const Command&) {
                         s.MarkNow();
                         s.requestMark.clear();
+                        s.positionMark.clear();
                         if (!s.running()) return;
                         Game& game = s.game();
+                        game.world().ForEachObject([&](engine::GameObject& o) {
+                          s.positionMark[&o] = {o.handle(), o.transform().position()};
+                        });
                         for (const char* record : {"production", "test"})
                           for (const auto& [name, id] : game.adUnits()[record].items())
                             s.requestMark[id.get<std::string>()] = game.adNetwork().RequestsFor(id.get<std::string>());

@@ -41,7 +41,14 @@ bool Session::Perform(const Command& c, StopKind& stop) {
     return true;
   context_.SetCommand(c);
   if (c.row->needs == Needs::Game && !context_.running()) context_.Fail("the game is not running: start it first");
-  else c.row->run(context_, c);
+  else {
+    try {
+      c.row->run(context_, c);
+    } catch (const std::exception& e) {
+      // The game's own code ends at the engine's call boundary; this is the runner's.
+      context_.Fail(std::string("the command stopped with an error: ") + e.what());
+    }
+  }
   context_.ClearCommand();
   if (auto requested = context_.stopRequested()) {
     context_.ClearStop();

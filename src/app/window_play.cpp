@@ -106,7 +106,7 @@ int PlayPerson(const WindowPlayOptions& options, window::GameWindow& win) {
   game.Boot();
   FrameStats stats;
   Clock::time_point last = Clock::now();
-  while (win.ReadInput(world, &game.adNetwork(), true)) {
+  while (win.ReadInput(world, true)) {
     Clock::time_point begin = Clock::now();
     // Real frame time; a long stall (the window dragged, say) counts as a quarter of a second.
     double seconds = std::clamp(std::chrono::duration<double>(begin - last).count(), 0.0, 0.25);
@@ -154,7 +154,7 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   // drawing takes at most a fifth of the time, however slow the renderer; with --stats every
   // frame is drawn and timed (its logic is the time since the last frame was shown).
   config.game.afterFrame = [&](Game& game) {
-    win.ReadInput(game.world(), &game.adNetwork(), false);
+    win.ReadInput(game.world(), false);
     Clock::time_point now = Clock::now();
     if (!options.stats && now - lastShown < std::max<Clock::duration>(std::chrono::milliseconds(16), lastDrawing * 4)) return;
     win.Draw(game.world(), &game.adNetwork());
@@ -168,7 +168,7 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   };
   if (!options.screenshotDir.empty()) {
     config.game.screenshot = [&](Game& game, const std::string& name) {
-      win.ReadInput(game.world(), &game.adNetwork(), false);
+      win.ReadInput(game.world(), false);
       win.Draw(game.world(), &game.adNetwork());
       std::filesystem::path file = options.screenshotDir / (name + ".png");
       std::string error = win.SaveScreenshot(file);

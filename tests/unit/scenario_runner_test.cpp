@@ -332,3 +332,31 @@ TEST_F(RunnerTest, AnErrorLineNobodyExpectedFailsTheScenario) {
   EXPECT_EQ(out.find("case.scenario:6:"), std::string::npos) << out;
   EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << out;
 }
+
+// A dead handle used by the game's code is an error line the runner reports at its command; the
+// game process lives on and the checks after it run.
+TEST_F(RunnerTest, ADeadHandleIsReportedAndTheGameGoesOn) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a debug build stops at a dead handle, as at every programmer's mistake";
+#endif
+  app::Rows dead;
+  dead.commands.push_back({.name = "use-removed",
+                           .needs = app::Needs::Game,
+                           .help = "a task on the main thread uses a handle to a removed object",
+                           .run = [](app::ScenarioContext& s, const app::Command&) {
+                             engine::World& world = s.game().world();
+                             engine::GameObject* gone = world.CreateObject("Gone");
+                             engine::Handle<engine::GameObject> handle = gone->handle();
+                             world.Destroy(gone);
+                             world.mainThread().Post([handle] { handle->SetActive(false); });
+                           }});
+  app::Table table({app::CoreRows(), app::LogRows(), dead});
+  options.table = &table;
+  int code = 0;
+  std::string out = Run("start\nuse-removed\nwait 0.5\nexpect scene 0\n", &code);
+  EXPECT_NE(out.find("case.scenario:3: unexpected error line: A task handed to the main thread used a handle to a removed "
+                     "GameObject; that task ended"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 passed, 1 failed"), std::string::npos) << out;
+}

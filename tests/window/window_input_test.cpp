@@ -26,7 +26,7 @@ class WindowInputTest : public ::testing::Test {
 
   // One frame as the play loop runs it: input, the game, the picture.
   void Frame(app::Game& game) {
-    win_->ReadInput(game.world(), &game.adNetwork(), true);
+    win_->ReadInput(game.world(), true);
     game.Frame();
     win_->Draw(game.world(), &game.adNetwork());
     win_->Present();

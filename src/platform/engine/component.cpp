@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "call_boundary.h"
 #include "check.h"
 #include "game_object.h"
 #include "log.h"
@@ -13,6 +14,20 @@
 namespace engine {
 
 Component::~Component() = default;
+
+void ReportEscapedCall(const Component& component, std::string_view call, const std::exception& e) {
+  std::string line = component.Type().name;
+  line += '.';
+  line.append(call);
+  line += " on \"" + component.gameObject().Path() + "\"";
+  line += dynamic_cast<const DeadHandle*>(&e) != nullptr ? std::string(" ") + e.what() : std::string(" stopped with an error: ") + e.what();
+  line += "; that call ended";
+  Log::Error(line);
+}
+
+const char* HandleTypeName(const Component& component) {
+  return component.type_ != nullptr ? component.type_->name.c_str() : "Component";
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

@@ -83,6 +83,7 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class Lifecycle;
   friend class GameObject;
   friend class Scheduler;
+  friend const char* HandleTypeName(const Component& component);
 
   GameObject* owner_ = nullptr;  // the owner holds this component; it outlives it
   const TypeInfo* type_ = nullptr;
@@ -96,5 +97,8 @@ class Component : public std::enable_shared_from_this<Component> {
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<std::shared_ptr<InvokeState>> invokes_;
 };
+
+// The type name a handle keeps of its target (handle.h).
+const char* HandleTypeName(const Component& component);
 
 }  // namespace engine

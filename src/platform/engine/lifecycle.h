@@ -105,7 +105,7 @@ class Lifecycle {
                   std::vector<PendingComponent>& pending);
 
   template <void (Component::*Step)()>
-  void RunStep(std::vector<Component*>& list);
+  void RunStep(std::vector<Component*>& list, const char* name);
   void MergeAttached();
   void DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed);
   void MarkRemoved(GameObject& object);
