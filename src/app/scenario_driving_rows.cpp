@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "key_driver.h"
 #include "level/level.h"
 #include "scenario_rows.h"
 #include "vehicle/vehicle.h"
@@ -87,9 +88,24 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autop
   for (const auto& w : waypoints) route.push_back(w.position);
   auto pilot = std::make_shared<vehicle::Autopilot>(std::move(waypoints));
   pilot->LimitThrottle(options.throttle);
+  pilot->LimitSpeed(options.kmh);
   engine::Handle<vehicle::Vehicle> handle = bus.Self<vehicle::Vehicle>();
-  bus.SetDriver(pilot);
   Game& game = s.game();
+  std::shared_ptr<KeyDriver> keys;
+  if (options.keys) {
+    keys = std::make_shared<KeyDriver>(game.world(), pilot);
+    bus.SetDriver(keys);
+  } else {
+    bus.SetDriver(pilot);
+  }
+  // However the drive ends, the bus is left with no driver and its inputs (or keys) let go.
+  auto stopDriving = [&] {
+    if (keys) keys->LetGo();
+    if (handle) {
+      handle->SetDriver(nullptr);
+      handle->ReleaseInputs();
+    }
+  };
   double start = game.world().unscaledTime();
   bool arrived = false;
   auto distanceLeft = [&] {
@@ -101,10 +117,7 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autop
   const bool inLevel = UI_Handler::instance && !level::AttemptEnded();
   while (true) {
     if (inLevel && level::AttemptEnded()) {
-      if (handle) {
-        handle->SetDriver(nullptr);
-        handle->ReleaseInputs();
-      }
+      stopDriving();
       s.Pass();
       return;
     }
@@ -116,12 +129,11 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autop
     if (game.world().unscaledTime() - start >= seconds) break;
     game.Frame();
   }
+  stopDriving();
   if (!handle) {
     s.Fail(what + ": the player vehicle was removed on the way");
     return;
   }
-  handle->SetDriver(nullptr);
-  handle->ReleaseInputs();
   if (arrived) {
     s.Pass();
     return;
@@ -146,7 +158,8 @@ void DriveAlong(ScenarioContext& s, GameObject& route, const DriveOptions& optio
 
 namespace {
 
-// `drive-to REF [within S]` and `drive-route REF [within S]` (the route: REF's children in order).
+// `drive-to REF [within S]`, `drive-route REF [within S] [throttle X]` and `drive-keys REF [within S]`
+// (the route: REF's children in order).
 void DriveCommand(ScenarioContext& s, const Command& c) {
   WithBus(s, [&](vehicle::Vehicle& bus) {
     GameObject* target = ResolveOrFail(s, c);
@@ -154,7 +167,8 @@ void DriveCommand(ScenarioContext& s, const Command& c) {
     DriveOptions options;
     if (c.operands[1].present) options.seconds = c.operands[1].number;
     if (c.operands.size() > 2 && c.operands[2].present) options.throttle = static_cast<float>(c.operands[2].number);
-    if (c.name == "drive-route") {
+    options.keys = c.name == "drive-keys";
+    if (c.name != "drive-to") {
       DriveAlong(s, *target, options, c.name + " " + c.operands[0].text());
       return;
     }
@@ -396,6 +410,13 @@ Rows DrivingRows() {
                       .help = "the autopilot drives the player vehicle to REF (within its arrival radius) with "
                               "throttle, brake, steer and gear only; fails if it has not arrived after that much game "
                               "time (default 60 s)",
+                      .run = DriveCommand});
+  commands.push_back({.name = "drive-keys",
+                      .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
+                      .needs = Needs::Game,
+                      .help = "as drive-route, but by key presses and releases alone, through the keyboard path (the "
+                              "arrows, Space and the gear keys of config/keys.json), deciding ten times a second as a "
+                              "person would",
                       .run = DriveCommand});
   commands.push_back({.name = "drive-route",
                       .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional(),

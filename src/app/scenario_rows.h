@@ -40,6 +40,8 @@ engine::GameObject* ResolveOrFail(ScenarioContext& s, const Command& c);
 struct DriveOptions {
   double seconds = 60;
   float throttle = 1;
+  float kmh = 1e9f;   // the fastest it goes
+  bool keys = false;  // by key presses through the keyboard path, ten decisions a second
 };
 
 // The autopilot along `route`'s children in order, as `drive-route` does it; a check.

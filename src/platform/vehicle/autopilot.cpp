@@ -239,7 +239,10 @@ void Autopilot::AdvanceAlongRoute(const Pose& pose) {
   float left = LegLength() - s;
   float toStop = Len(stop.x - pose.position.x, stop.z - pose.position.z);
   if (legEnd_ + 1 == route_.size()) {
-    if (toLast <= arrivalRadius_ * kLastShare) {
+    // On a planned way the last point is driven right up to, the bus creeping on as it lines up
+    // (the line into a bay); otherwise it is reached within part of the arrival radius.
+    bool reached = legPoints_.size() > 2 ? left <= kStopReach && toLast <= arrivalRadius_ : toLast <= arrivalRadius_ * kLastShare;
+    if (reached) {
       arrived_ = true;
       next_ = legEnd_;
     } else if (left < -kOvershoot && std::fabs(pose.kmh) < kStuckKmh) {
@@ -256,6 +259,7 @@ void Autopilot::AdvanceAlongRoute(const Pose& pose) {
 Autopilot::Controls Autopilot::HoldArrived(const Vehicle& v) const {
   // Held on the handbrake: an automatic's brake pedal would put it into reverse.
   Controls c;
+  c.backwards = lastBackwards_;
   c.handbrake = true;
   c.gear = v.gear == Vehicle::kReverse && VehicleSettings::automaticGear ? 1 : v.gear;
   return c;
@@ -301,27 +305,31 @@ Autopilot::Intent Autopilot::ChooseDirection(const Vehicle& v, const Pose& pose,
   float sign = side >= 0 ? 1.0f : -1.0f;
   float fromCentre = Len(tx - pose.right.x * radius * sign, tz - pose.right.z * radius * sign);
   bool inLine = std::fabs(side) <= arrivalRadius_ * 0.5f;
-  bool insideTurn = fromCentre < radius && next_ == legEnd_;
+  // (Only on a leg of one stretch: a longer one is a planned way, kept to.)
+  bool insideTurn = fromCentre < radius && next_ == legEnd_ && legPoints_.size() <= 2;
   if (!clearing_ && insideTurn && !inLine) {
     clearing_ = true;
     clearingBackwards_ = ahead > 0;
   } else if (clearing_ && (fromCentre > radius * kClearedAt || inLine)) {
     clearing_ = false;
-    recovering_ = true;
+    recovering_ = legPoints_.size() <= 2;
   }
 
+  // A leg of one stretch is planned afresh after a recovery, straight from where the bus then
+  // is; a longer one is the way to keep to (the line into a bay), and the bus goes back along it.
+  const bool plannedWay = legPoints_.size() > 2;
   Intent intent;
   if (escapeLeft_ > 0) {
     escapeLeft_ -= seconds;
     intent.backwards = !lastBackwards_;
-    recovering_ = true;
+    recovering_ = !plannedWay;
   } else if (manoeuvreLeft_ > 0) {
     manoeuvreLeft_ -= seconds;
     intent.backwards = manoeuvreBackwards_;
-    recovering_ = true;
+    recovering_ = !plannedWay;
   } else if (clearing_) {
     intent.backwards = clearingBackwards_;
-    intent.straight = true;
+    intent.straight = !plannedWay;
   } else if (insideTurn && inLine) {
     intent.backwards = ahead < 0;
     intent.straight = true;
@@ -343,7 +351,7 @@ Autopilot::Intent Autopilot::ChooseDirection(const Vehicle& v, const Pose& pose,
 // --- how fast ------------------------------------------------------------------------------
 
 float Autopilot::PlanSpeed(const Vehicle& v, const Pose& pose, const Intent& intent) const {
-  float wanted = std::min(kCruiseKmh, v.topSpeed * kTopSpeedShare);
+  float wanted = std::min({kCruiseKmh, v.topSpeed * kTopSpeedShare, maxKmh_});
   const float s = pose.progress;
   // Slow for the corners ahead on the leg, in time to take each at its speed.
   for (size_t k = 1; k + 1 < legPoints_.size(); ++k) {
@@ -463,10 +471,12 @@ float Autopilot::SteerAlongPath(const Vehicle& v, const Pose& pose, const Intent
   float speed = std::fabs(pose.speed);
   float lookahead = intent.backwards ? kLookaheadBack : std::clamp(kLookaheadMin + kLookaheadPerMs * speed, kLookaheadMin, kLookaheadMax);
   // The route is the way of the bus's origin; the rear axle follows the same way set back along
-  // it (ahead of the origin backing up), so the look-ahead point is set back likewise.
+  // it (ahead of the origin on a leg backed along), so the look-ahead point is set back likewise.
+  // Going against the leg's way (to get a better start at its end), the point lies behind.
+  const float along = intent.backwards == legBackwards_ ? 1.0f : -1.0f;
   Flat tangent;
-  Flat ahead = PointAlongLeg(pose.progress + lookahead, &tangent);
-  float setBack = intent.backwards ? -rearAxle_ : rearAxle_;
+  Flat ahead = PointAlongLeg(pose.progress + along * lookahead, &tangent);
+  float setBack = legBackwards_ ? -rearAxle_ : rearAxle_;
   Flat target{ahead.x + tangent.x * setBack, ahead.z + tangent.z * setBack};
   float tx = target.x - pose.guide.x, tz = target.z - pose.guide.z;
   float d = std::max(Len(tx, tz), 1e-3f);
@@ -489,6 +499,8 @@ Autopilot::Controls Autopilot::Pedals(const Vehicle& v, const Pose& pose, const 
   Controls c;
   c.steer = steer;
   c.gear = v.gear;
+  c.wantedKmh = wanted;
+  c.backwards = intent.backwards;
   float along = intent.backwards ? -pose.kmh : pose.kmh;  // speed in the way we want to go
   float error = wanted - along;
   float drive = along < -kRollingBack ? 0.0f : std::clamp(error * kThrottleGain, 0.0f, 1.0f);

@@ -34,6 +34,9 @@ class Autopilot : public VehicleDriver {
     float steer = 0;  // -1 full left .. 1 full right
     bool handbrake = false;
     int gear = 1;  // Vehicle::kReverse, kNeutral or a forward gear
+    // What the pedals are for: the speed wanted (km/h, 0 to stand) in the way the bus is to go.
+    float wantedKmh = 0;
+    bool backwards = false;
   };
 
   explicit Autopilot(std::vector<Waypoint> route, float arrivalRadius = kArrivalRadius);
@@ -45,6 +48,8 @@ class Autopilot : public VehicleDriver {
 
   // The throttle pedal is never pressed further than `most` (0..1): a timid driver.
   void LimitThrottle(float most) { maxThrottle_ = most; }
+  // The bus goes no faster than `kmh` (a careful driver among cones and parked cars).
+  void LimitSpeed(float kmh) { maxKmh_ = kmh; }
 
   // Decides and writes the inputs; called before each physics step.
   void Drive(Vehicle& vehicle) override;
@@ -99,6 +104,7 @@ class Autopilot : public VehicleDriver {
   std::vector<Waypoint> route_;
   float arrivalRadius_;
   float maxThrottle_ = 1;
+  float maxKmh_ = 1e9f;
   size_t next_ = 0;  // the waypoint being driven to
   bool arrived_ = false;
   bool started_ = false;
