@@ -102,6 +102,19 @@ def side_offset(a, b, offset):
     return [dz / n * offset, 0.0, -dx / n * offset]
 
 
+# Light props (cones, barriers) are dynamic bodies on their own layer: the bus's body knocks them
+# over and pushes them aside, its wheel rays and the chase camera pass through them. Parked cars
+# are heavy bodies that push back. All of them sleep until something touches them.
+PROP_LAYER = 8
+CONE_MASS = 5.0
+BARRIER_MASS_PER_METRE = 6.0
+CAR_MASS = 1300.0
+
+
+def prop_body(mass):
+    return comp("Rigidbody", mass=round(float(mass), 2), canSleep=True)
+
+
 def cone(name, pos, animated=False):
     extra = []
     if animated:
@@ -109,14 +122,17 @@ def cone(name, pos, animated=False):
         extra.append(comp("Animator", clips=[{"name": "Wobble", "length": 1.2, "loop": True,
                                                "rotation": [[0, 0, 0, -6], [0.6, 0, 0, 6], [1.2, 0, 0, -6]]}],
                           defaultState="Wobble"))
-    return obj(name, pos, None, [box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
-                                 mesh("Box", "Cone", [0.45, 0.9, 0.45], center=[0, 0.45, 0])] + extra, tag="hitprop")
+    return obj(name, pos, None, [prop_body(CONE_MASS), box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
+                                 mesh("Box", "Cone", [0.45, 0.9, 0.45], center=[0, 0.45, 0])] + extra, tag="hitprop",
+               layer=PROP_LAYER)
 
 
 def barrier(name, pos, yaw, length=3.0):
     """A barrier `length` metres long across a heading of `yaw` degrees (along its right)."""
-    return obj(name, pos, [0, yaw, 0], [box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
-                                        mesh("Box", "Barrier", [length, 1.0, 0.4], center=[0, 0.5, 0])], tag="hitprop")
+    return obj(name, pos, [0, yaw, 0], [prop_body(BARRIER_MASS_PER_METRE * length),
+                                        box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
+                                        mesh("Box", "Barrier", [length, 1.0, 0.4], center=[0, 0.5, 0])], tag="hitprop",
+               layer=PROP_LAYER)
 
 
 def shuttle_keys(a, b, seconds, phase=0.0, turn=1.2):
@@ -151,7 +167,8 @@ def shuttle_keys(a, b, seconds, phase=0.0, turn=1.2):
 
 
 def car(name, pos, yaw, material="CarRed", moving=None):
-    """A parked car, or with `moving` = (a, b, seconds, phase) one driving from a to b and back."""
+    """A parked car (a heavy body), or with `moving` = (a, b, seconds, phase) one driving from a to b and
+    back (kinematic: it keeps to its way whatever it meets)."""
     comps = [box_collider([CAR_SIZE[0], CAR_SIZE[1], CAR_SIZE[2]], center=[0, 0.75, 0]),
              mesh("Box", material, CAR_SIZE, center=[0, 0.75, 0])]
     children = [obj("Roof", [0, 1.75, -0.3], None, [mesh("Box", "BusGlass", [1.7, 0.5, 2.2])])]
@@ -163,6 +180,8 @@ def car(name, pos, yaw, material="CarRed", moving=None):
                                      "rotation": rotation}], defaultState="Drive")]
         pos = position[0][1:]
         yaw = rotation[0][2]
+    else:
+        comps = [prop_body(CAR_MASS)] + comps
     return obj(name, pos, [0, yaw, 0], comps, children, tag="hitcar")
 
 

@@ -13,6 +13,7 @@
 #include "physics/physics.h"
 #include "progress/progress.h"
 #include "services/services.h"
+#include "session_recorder.h"
 #include "vehicle/vehicle.h"
 
 namespace app {
@@ -91,11 +92,20 @@ Game::Game(const GameOptions& options)
   adNetwork_ = std::make_unique<ads_sdk::AdNetwork>(world_);
 
   world_.LoadScene(0);
+  if (options_.recorder) options_.recorder->Attach(world_);
 }
 
 // The world goes first (members are destroyed in reverse order), so its destroy steps may still
 // write to the store.
-Game::~Game() = default;
+Game::~Game() {
+  if (options_.recorder) options_.recorder->Detach(world_);
+}
+
+void Game::Frame(double seconds) {
+  if (options_.recorder) options_.recorder->Frame(seconds);
+  world_.Frame(seconds);
+  if (options_.afterFrame) options_.afterFrame(*this);
+}
 
 uint64_t Game::FramesFor(double seconds, double frameSeconds) {
   if (!(seconds > 0) || !(frameSeconds > 0)) return 0;

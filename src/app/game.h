@@ -16,6 +16,7 @@
 namespace app {
 
 class Game;
+class SessionRecorder;
 
 struct GameOptions {
   std::filesystem::path dataDir;   // the store lives here
@@ -37,6 +38,8 @@ struct GameOptions {
   // restarts, benchmark repeats) so that each file is parsed once for all of them; null: the
   // game process makes one of its own.
   std::shared_ptr<engine::SceneCatalog> catalog;
+  // Writes the session down as it is played (session_recorder.h); null: nothing is recorded.
+  std::shared_ptr<SessionRecorder> recorder;
 };
 
 // Device figures as "memory=MB graphics=MB cores=N mhz=N", or the name of a profile of
@@ -59,10 +62,7 @@ class Game {
   void Boot() { Frame(); }
   void Frame() { Frame(options_.frameSeconds); }
   // One frame of `seconds` (the window mode's real frame time).
-  void Frame(double seconds) {
-    world_.Frame(seconds);
-    if (options_.afterFrame) options_.afterFrame(*this);
-  }
+  void Frame(double seconds);
   void RunFrames(uint64_t frames);
   // Frames of the configured frame time until `seconds` of unscaled time have passed.
   void RunFor(double seconds);

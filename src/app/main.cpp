@@ -14,6 +14,7 @@
 #include "game.h"
 #include "scenario_runner.h"
 #include "scenario_table.h"
+#include "session_recorder.h"
 #include "usage.h"
 #include "window_play.h"
 
@@ -23,9 +24,15 @@ int Play(app::GameOptions options, double seconds) {
   engine::Log::SetConsole(true);
   try {
     app::Game game(options);
-    game.Boot();
+    app::SessionRecorder* recorder = options.recorder.get();
+    if (recorder != nullptr) recorder->WriteSessionStart(game);
+    {
+      app::SessionRecorder::Quiet quiet(recorder);
+      game.Boot();
+    }
     uint64_t frames = app::Game::FramesFor(seconds, options.frameSeconds);
     for (uint64_t i = 0; i < frames && !game.world().application().quitRequested(); ++i) game.Frame();
+    if (recorder != nullptr) recorder->WriteEnd(game);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());
     return 2;
@@ -61,6 +68,8 @@ int main(int argc, char** argv) {
   CLI::App* run = cli.add_subcommand("run", "play scenario files and check them");
   run->add_option("files", scenarios.files, "scenario files")->required()->check(CLI::ExistingFile);
   run->add_option("--junit", scenarios.junitFile, "also write a JUnit XML report");
+  std::string recordFile;
+  run->add_option("--record", recordFile, "write the session of the one scenario file as a scenario that replays it");
 
   double seconds = 10;
   app::WindowPlayOptions windowed;
@@ -74,6 +83,7 @@ int main(int argc, char** argv) {
   play->add_option("--script", windowed.script, "play this scenario file instead of a person")->check(CLI::ExistingFile);
   play->add_option("--screenshot-dir", windowed.screenshotDir, "where the scenario's screenshot NAME writes NAME.png");
   play->add_flag("--stats", windowed.stats, "print each scene's frame time, split into logic and drawing");
+  play->add_option("--record", recordFile, "write the session as a scenario that replays it (`busgame run FILE`)");
 
   CLI::App* commands = cli.add_subcommand("commands", "list the scenario commands, checks and references");
 
@@ -105,6 +115,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A recorded session is written by the process that plays it (the window's own, in a window).
+  auto record = [&](app::GameOptions& into) {
+    if (recordFile.empty()) return true;
+    std::string error;
+    into.recorder = app::SessionRecorder::Create(recordFile, error);
+    if (into.recorder == nullptr) std::fprintf(stderr, "busgame: --record: %s\n", error.c_str());
+    return into.recorder != nullptr;
+  };
   if (*exploreCommand) {
     explore.game = game;
     explore.verbose = verbose;
@@ -118,6 +136,7 @@ int main(int argc, char** argv) {
       windowed.scriptDataDir = dataDir;
       windowed.seconds = secondsOption->count() > 0 ? seconds : 0;
       windowed.verbose = verbose;
+      windowed.recordFile = recordFile;
       bool windowFailed = false;
       int code = app::PlayInWindow(windowed, windowFailed);
       if (!windowFailed || forceWindow) return code;
@@ -132,9 +151,11 @@ int main(int argc, char** argv) {
       scenarios.dataDir = dataDir;
       scenarios.files = {windowed.script};
       scenarios.verbose = verbose;
+      if (!record(scenarios.game)) return 1;
       return app::RunScenarios(scenarios);
     }
     game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+    if (!record(game)) return 1;
     return Play(game, seconds);
   }
   scenarios.game = game;
@@ -146,5 +167,10 @@ int main(int argc, char** argv) {
   } else {
     scenarios.verbose = verbose;
   }
+  if (!recordFile.empty() && scenarios.files.size() != 1) {
+    std::fprintf(stderr, "busgame: --record writes the session of one scenario file, not of %zu\n", scenarios.files.size());
+    return 2;
+  }
+  if (!record(scenarios.game)) return 1;
   return app::RunScenarios(scenarios);
 }

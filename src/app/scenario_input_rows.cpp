@@ -194,12 +194,14 @@ Rows InputRows() {
                       .operands = {Text("REF|Type.operation")},
                       .needs = Needs::Game,
                       .help = clickHelp,
-                      .run = Click});
+                      .run = Click,
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "click",
                       .operands = {Text("Type.operation"), Value("ARG")},
                       .needs = Needs::Game,
                       .help = "as above, the button bound to that operation with that argument",
-                      .run = Click});
+                      .run = Click,
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "click-at",
                       .operands = {Number("X", -kAnyNumber, kAnyNumber), Number("Y", -kAnyNumber, kAnyNumber)},
                       .needs = Needs::Game,
@@ -210,24 +212,28 @@ Rows InputRows() {
                         int pointer = events.FreePointer();
                         events.PointerDown(pointer, at);
                         events.PointerUp(pointer, at);
-                      }});
+                      },
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "hold",
                       .operands = {Ref()},
                       .needs = Needs::Game,
                       .help = "a finger put down on the control's centre, through the pointer path (each hold its own "
                               "finger); fails as click does",
-                      .run = HoldOrRelease});
+                      .run = HoldOrRelease,
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "release",
                       .operands = {Ref()},
                       .needs = Needs::Game,
                       .help = "the finger of the last hold of REF lifted",
-                      .run = HoldOrRelease});
+                      .run = HoldOrRelease,
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "pointer",
                       .operands = {Choice({"down", "move", "up"}), Integer("N", 0, 1e6),
                                    Number("X", -kAnyNumber, kAnyNumber), Number("Y", -kAnyNumber, kAnyNumber)},
                       .needs = Needs::Game,
                       .help = "pointer N (0 the mouse, others fingers) goes down, moves or comes up at screen coordinates",
-                      .run = PointerEvent});
+                      .run = PointerEvent,
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "scroll",
                       .operands = {Number("X", -kAnyNumber, kAnyNumber), Number("Y", -kAnyNumber, kAnyNumber),
                                    Number("NOTCHES", -1e6, 1e6)},
@@ -237,21 +243,24 @@ Rows InputRows() {
                         s.game().world().events().Scroll(
                             {static_cast<float>(c.operands[0].number), static_cast<float>(c.operands[1].number)},
                             static_cast<float>(c.operands[2].number));
-                      }});
+                      },
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "key",
                       .operands = {Word("NAME"), Choice({"down", "up"}).Optional()},
                       .needs = Needs::Game,
                       .help = "a key of the key table (config/keys.json) goes down or up, through the keyboard path: it "
                               "acts only through an on-screen control that a click would reach; without down|up: down, "
                               "one frame, up",
-                      .run = Key});
+                      .run = Key,
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "print state",
                       .needs = Needs::Game,
                       .help = "prints the digest of the game's state that `expect state` checks",
                       .run = [](ScenarioContext& s, const Command&) {
                         std::printf("state %s\n", StateHash(s.game()).c_str());
                         std::fflush(stdout);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
 
   auto& checks = rows.checks;
   checks.push_back({.name = "clickable",

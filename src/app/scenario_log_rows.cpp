@@ -129,21 +129,24 @@ Rows LogRows() {
                         for (const char* record : {"production", "test"})
                           for (const auto& [name, id] : game.adUnits()[record].items())
                             s.requestMark[id.get<std::string>()] = game.adNetwork().RequestsFor(id.get<std::string>());
-                      }});
+                      },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "allow error",
                       .operands = {Line()},
                       .help = "error lines that match are expected from here on (any other error line the game writes "
                               "fails the scenario, unless an `expect error` check takes it)",
                       .run = [](ScenarioContext& s, const Command& c) { ApplyToConfig(c, s.config(), s.running()); },
                       .configure = [](const Command& c, SessionConfig& config,
-                                      bool) { config.allowedErrors.push_back({c.operands[0].token, c.line}); }});
+                                      bool) { config.allowedErrors.push_back({c.operands[0].token, c.line}); },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "print log",
                       .help = "prints the log since the last mark",
                       .run = [](ScenarioContext& s, const Command&) {
                         for (const auto& line : Log::Since(s.logMark))
                           std::printf("%s %s\n", line.channel == engine::LogChannel::Info ? "log:  " : "error:", line.text.c_str());
                         std::fflush(stdout);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "print events",
                       .help = "prints the analytics events sent since the last mark",
                       .run = [](ScenarioContext& s, const Command&) {
@@ -151,7 +154,8 @@ Rows LogRows() {
                         for (const auto& e : s.game().services().analytics().sent())
                           if (e.seq >= s.eventMark) std::printf("event: %s %s\n", e.time.c_str(), e.name.c_str());
                         std::fflush(stdout);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
   commands.push_back(OnlineSetting(
       {.name = "remote value",
        .operands = {Word("KEY"), Text("TEXT")},

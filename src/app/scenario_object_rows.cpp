@@ -263,7 +263,8 @@ Rows ObjectRows() {
                       .operands = {Ref()},
                       .help = "prints an object's state: its world position and rotation, where it is on screen, its components' fields and "
                               "its children",
-                      .run = PrintObject});
+                      .run = PrintObject,
+                      .recorded = Recorded::Not});
 
   auto& checks = rows.checks;
   checks.push_back({.name = "active",

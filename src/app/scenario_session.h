@@ -27,12 +27,12 @@ class Session {
   // The running game, or null.
   Game* game() { return context_.running() ? &context_.game() : nullptr; }
 
-  // Unscaled game time of the running process, or of the one the last Run closed; 0 before any.
+  // Unscaled game time of the running process; once Run has closed it, the time it ended at.
   double simulatedSeconds();
 
  private:
   ScenarioContext context_;
-  double closedAt_ = 0;  // the game time of the process the last Run closed
+  double closedAt_ = 0;
 };
 
 }  // namespace app

@@ -77,11 +77,6 @@ void Component::CancelInvoke(std::string_view operation) {
   });
 }
 
-bool Component::IsInvoking(std::string_view operation) const {
-  return std::any_of(invokes_.begin(), invokes_.end(),
-                     [&](const std::shared_ptr<InvokeState>& i) { return i->op->name == operation; });
-}
-
 RoutineId Component::StartCoroutine(Routine routine) {
   Routine::CoroHandle h = routine.Release();
   if (!h) return 0;
@@ -99,14 +94,6 @@ RoutineId Component::StartCoroutine(Routine routine) {
   World& w = world();
   w.scheduler().Resume(state, w.time(), w.frameCount());
   return state->id;
-}
-
-void Component::StopCoroutine(RoutineId id) {
-  std::erase_if(routines_, [&](const std::shared_ptr<RoutineState>& r) {
-    if (r->id != id) return false;
-    r->cancelled = true;
-    return true;
-  });
 }
 
 void Component::StopAllCoroutines() {

@@ -72,10 +72,8 @@ class Component : public std::enable_shared_from_this<Component> {
   void InvokeRepeating(std::string_view operation, double delaySeconds, double repeatSeconds);
   void CancelInvoke();
   void CancelInvoke(std::string_view operation);
-  bool IsInvoking(std::string_view operation) const;
 
   RoutineId StartCoroutine(Routine routine);
-  void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
   size_t RunningRoutines() const { return routines_.size(); }
 

@@ -102,11 +102,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     return nullptr;
   }
   template <class T>
-  Handle<T> GetComponentHandle() const {
-    T* t = GetComponent<T>();
-    return t ? t->template Self<T>() : Handle<T>();
-  }
-  template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)

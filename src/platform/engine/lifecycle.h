@@ -42,7 +42,6 @@ class Lifecycle {
   void ForEachObject(const std::function<void(GameObject&)>& visit) const;
   // Any time. The scene slot the objects of a document created under `parent` belong to.
   int SlotFor(const GameObject* parent) const;
-  int activeSlot() const { return activeSlot_; }
 
   // --- changes asked for by objects and components
   // Any time (GameObject::SetActive, SetParent). Settles the activity of the object's subtree,

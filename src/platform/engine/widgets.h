@@ -103,7 +103,6 @@ class ScrollRect : public Component, public PointerHandler {
   Vec2 normalizedPosition{0, 1};
 
   void SetNormalizedPosition(Vec2 p);
-  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition.y}); }
   void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition.x, y}); }
 
   bool TakesDrag() const override { return true; }

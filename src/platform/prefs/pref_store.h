@@ -68,7 +68,6 @@ class PrefStore {
  private:
   // SQLite's result of the first step that failed, or SQLITE_OK.
   int Open();
-  void LoadAll();
   // One write of the prepared upsert; SQLite's result.
   int Upsert(std::string_view key, int value);
   void Begin();

@@ -175,9 +175,12 @@ void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& in
   if (!o.activeInHierarchy()) return;
   const engine::Transform& t = o.transform();
   Mat4 world = parent * Mat4::Translation(t.localPosition()) * Mat4::Rotation(t.localRotation()) * Mat4::Scale(t.localScale());
+  // What the camera on screen leaves out of its view (the bus's body seen from the cab).
+  const bool drawn = into.camera == nullptr || into.camera->Draws(o.layer());
   for (const auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
+      if (!drawn) continue;
       engine::Color color{0.75f, 0.75f, 0.75f, 1};
       if (r->material) {
         color = r->material->color;
@@ -204,14 +207,6 @@ void SceneView::Collect(engine::GameObject& o, const Mat4& parent, Collected& in
       } else {
         float cutoff = light->type == engine::LightType::Spot ? std::cos(light->spotAngle * 3.14159265f / 360.0f) : -2.0f;
         into.lamps.push_back(Lamp{world.TransformPoint({0, 0, 0}), Forward(world), k, std::max(0.1f, light->range), cutoff, 0});
-      }
-    } else if (auto* camera = dynamic_cast<const engine::Camera*>(c.get())) {
-      bool main = o.CompareTag("MainCamera");
-      if (into.camera == nullptr || (main && !into.cameraIsMain)) {
-        into.camera = camera;
-        into.cameraIsMain = main;
-        // The view ignores scale: rebuild the camera's frame from its position and rotation.
-        into.cameraWorld = Mat4::Translation(t.position()) * Mat4::Rotation(t.rotation());
       }
     }
   }
@@ -274,6 +269,12 @@ void SceneView::DrawItems(const GlProgram& lit, const std::vector<Item>& items, 
 void SceneView::Draw(engine::World& world, int width, int height) {
   Collected scene;
   scene.time = static_cast<float>(world.unscaledTime());
+  scene.camera = engine::Camera::Rendering(world);
+  if (scene.camera != nullptr) {
+    // The view ignores scale: rebuild the camera's frame from its position and rotation.
+    const engine::Transform& t = scene.camera->transform();
+    scene.cameraWorld = Mat4::Translation(t.position()) * Mat4::Rotation(t.rotation());
+  }
   for (engine::GameObject* root : world.RootObjects()) Collect(*root, Mat4(), scene);
 
   const engine::RenderSettings& settings = world.renderSettings();

@@ -48,9 +48,8 @@ class SceneView {
     std::vector<Lamp> lamps;
     const engine::Light* sun = nullptr;
     engine::Vec3 sunDirection{0.3f, -1, 0.4f};
-    const engine::Camera* camera = nullptr;
+    const engine::Camera* camera = nullptr;  // the one on screen (engine::Camera::Rendering)
     Mat4 cameraWorld;
-    bool cameraIsMain = false;
     float time = 0;  // unscaled seconds, for the motion of particles
   };
   void Collect(engine::GameObject& o, const Mat4& parent, Collected& into);
