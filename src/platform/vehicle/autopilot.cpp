@@ -60,6 +60,7 @@ constexpr float kYieldAhead = 25;         // m ahead within which a crossing is 
 constexpr float kYieldSide = 1.0f;        // m kept between the bus and a mover
 constexpr float kYieldGap = 1.5f;         // s kept between the bus and a mover at a crossing
 constexpr float kYieldBrake = 4.0f;       // m/s^2: a crossing nearer than this stops is gone through
+constexpr float kWaitShort = 1.5f;        // m short of a mover's way the bus waits for it
 constexpr float kCrossingSine = 0.3f;     // a way crossing the bus's at less than 17 degrees runs along it
 constexpr float kCrossingMs = 4.0f;       // the pace the bus crosses at, from...
 constexpr float kCrossingAccel = 0.6f;    // ...a start this brisk, m/s^2
@@ -412,11 +413,13 @@ float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Inten
     return t + (s - d) / top;
   };
 
-  bool wait = false;
+  float limit = kGo;
   for (Mover& m : movers_) {
     physics::Rigidbody* body = m.body.Get();
     if (body == nullptr) continue;
-    // Its velocity over a while: an animated body moves once a frame, not at every step.
+    // Its velocity over a while (an animated body moves once a frame, not at every step), and
+    // how far along its way it has been seen to go either way: a car that drives to and fro
+    // comes back from its far end.
     engine::Vec3 at = body->transform().position();
     if (!m.seen || clock_ - m.lastTime >= kMoverSample) {
       if (m.seen) m.velocity = (at - m.last) * (1.0f / (clock_ - m.lastTime));
@@ -428,33 +431,51 @@ float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Inten
     float speed = Len(m.velocity.x, m.velocity.z);
     if (speed < kMovingMs) continue;
     Flat u{m.velocity.x / speed, m.velocity.z / speed};
+    if (!m.ranged) {
+      m.axis = u;
+      m.lo = m.hi = Dot(at.x, at.z, u.x, u.z);
+      m.ranged = true;
+    }
+    const float s = Dot(at.x, at.z, m.axis.x, m.axis.z);
+    m.lo = std::min(m.lo, s);
+    m.hi = std::max(m.hi, s);
     float reach = 2.5f;
     if (const auto* box = body->gameObject().GetComponent<physics::BoxCollider>()) {
       engine::Vec3 h = box->WorldHalfExtents();
       reach = Len(h.x, h.z);
     }
     // Where the bus's way crosses the mover's: traffic along the way is none of this.
-    float sine = along.x * u.z - along.z * u.x;
+    float sine = along.x * m.axis.z - along.z * m.axis.x;
     if (std::fabs(sine) < kCrossingSine) continue;
-    float offLead = (lead.x - at.x) * u.z - (lead.z - at.z) * u.x;
+    float offLead = (lead.x - at.x) * m.axis.z - (lead.z - at.z) * m.axis.x;
     float cross = -offLead / sine;  // metres from the bus's leading end to the mover's line
     float band = (reach + kYieldSide) / std::fabs(sine);
     float enter = cross - band, leave = cross + band + 2 * halfLength;
     if (leave < 0 || enter > kYieldAhead) continue;  // passed it, or still far off
     if (enter < busSpeed * busSpeed / (2 * kYieldBrake)) continue;  // too close to stop: go on and clear it
-    // When the mover is at the crossing, along its own line, against when the bus would be.
-    Flat x{lead.x + along.x * cross, lead.z + along.z * cross};
-    float ahead = (x.x - at.x) * u.x + (x.z - at.z) * u.z;  // metres it still has to go to get there
-    float zone = (halfWidth / std::fabs(sine) + reach + kYieldSide);
-    if (ahead + zone < 0) continue;  // going away from it
-    float moverIn = std::max(0.0f, (ahead - zone) / speed), moverOut = (ahead + zone) / speed;
+    // When the mover is at the crossing: straight there if it is coming, or by way of its far end
+    // if it is going away; against when the bus would be there.
+    float sCross = Dot(lead.x + along.x * cross, lead.z + along.z * cross, m.axis.x, m.axis.z);
+    float way = Dot(u.x, u.z, m.axis.x, m.axis.z) >= 0 ? 1.0f : -1.0f;
+    float toCross = (sCross - s) * way;
+    float far = way > 0 ? m.hi : m.lo;
+    float there = toCross >= 0 ? toCross : std::fabs(far - s) + std::fabs(far - sCross);
+    float zone = halfWidth / std::fabs(sine) + reach + kYieldSide;
+    float moverIn = std::max(0.0f, (there - zone) / speed), moverOut = (there + zone) / speed;
+    if (toCross < 0 && toCross + zone > 0) moverIn = 0;  // still at the crossing, going away
     float busIn = timeFor(enter), busOut = timeFor(leave);
-    if (busIn < moverOut + kYieldGap && moverIn < busOut + kYieldGap) wait = true;
+    if (busIn < moverOut + kYieldGap && moverIn < busOut + kYieldGap)
+      // Wait for it, stopping short of its way.
+      limit = std::min(limit, std::sqrt(2 * kComfortDecel * std::max(0.0f, enter - kWaitShort)) * kMsToKmh);
   }
   // Once waiting, wait on until the way has been clear for a moment.
-  if (wait) yieldLeft_ = kYieldHold;
-  else if (yieldLeft_ > 0) yieldLeft_ -= seconds;
-  return yieldLeft_ > 0 ? 0.0f : kGo;
+  if (limit < kGo) {
+    yieldLeft_ = kYieldHold;
+    yieldLimit_ = limit;
+  } else if (yieldLeft_ > 0) {
+    yieldLeft_ -= seconds;
+  }
+  return yieldLeft_ > 0 ? yieldLimit_ : kGo;
 }
 
 // --- where to steer ------------------------------------------------------------------------

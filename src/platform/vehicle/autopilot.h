@@ -136,10 +136,15 @@ class Autopilot : public VehicleDriver {
     float lastTime = 0;
     engine::Vec3 velocity{};
     bool seen = false;
+    // Where along its way it has been seen (on the axis of its first motion).
+    Flat axis{};
+    float lo = 0, hi = 0;
+    bool ranged = false;
   };
   std::vector<Mover> movers_;
   float clock_ = 0;       // seconds of decisions so far
-  float yieldLeft_ = 0;   // seconds still to wait for crossing traffic
+  float yieldLeft_ = 0;   // seconds still to wait for crossing traffic...
+  float yieldLimit_ = 0;  // ...and the speed meanwhile (stopping short of its way)
   float moverSearchIn_ = 0;  // seconds until the moving bodies are looked up again
   float rearAxle_ = 0;       // along the forward axis from the origin
   bool axleKnown_ = false;
