@@ -197,7 +197,6 @@ void Keyboard::Follow() {
   }
   for (const Want& w : wanted) {
     auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.on.Get() == w.object; });
-    Vec2 to{0, 0};
     if (f == fingers_.end()) {
       int id = kFirstKeyFinger;
       while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; })) ++id;
@@ -205,7 +204,7 @@ void Keyboard::Follow() {
       events_.Down(id, w.centre, false);
       f = fingers_.end() - 1;
     }
-    to = {f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
+    Vec2 to{f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
     if (!(to == f->at)) {
       f->at = to;
       events_.Move(f->id, to, false);
