@@ -213,7 +213,7 @@ Outcome CheckVehicle(ScenarioContext&, const CheckCall& k) {
   const Operand& want = k.operands[1];
   const engine::FieldInfo* field = bus->Type().FindField(fieldName);
   if (field == nullptr) return Error("a vehicle has no field \"" + fieldName + "\"");
-  engine::Json actual = field->ops->write(field->slot(bus));
+  engine::Json actual = field->ops->Write(field->slot(bus));
   if (fieldName == "gear" && (want.IsWord("R") || want.IsWord("N") || want.IsWord("D"))) {
     int g = actual.get<int>();
     bool ok = want.IsWord("R") ? g == vehicle::Vehicle::kReverse : want.IsWord("N") ? g == vehicle::Vehicle::kNeutral : g >= 1;

@@ -94,7 +94,7 @@ std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::
     return "";
   }
   const void* slot = f.field->slot(f.component);
-  Json held = f.index >= 0 ? f.field->ops->writeAt(slot, f.index) : f.field->ops->write(slot);
+  Json held = f.index >= 0 ? f.field->ops->WriteAt(slot, f.index) : f.field->ops->Write(slot);
   if (!held.is_string()) {
     error = nameOrField + " holds no asset";
     return "";

@@ -33,7 +33,7 @@ std::string Keyboard::ReadTarget(const Json& t, const Assets& assets, bool hold,
         const FieldInfo* field = into.component->FindField(f.key());
         if (field == nullptr) return into.component->name + " has no field \"" + f.key() + "\"";
         try {
-          into.where.emplace_back(field, field->ops->normalize(f.value(), refs));
+          into.where.emplace_back(field, field->ops->Normalize(f.value(), refs));
         } catch (const FieldError& e) {
           return "\"where\": " + f.key() + ": " + e.what();
         }
@@ -132,7 +132,7 @@ bool Keyboard::Matches(const Target& t, GameObject& object) const {
     if (t.component != nullptr) {
       if (!c->Type().IsA(*t.component)) continue;
       bool all = std::all_of(t.where.begin(), t.where.end(), [&](const auto& w) {
-        return w.first->ops->write(w.first->slot(c.get())) == w.second;
+        return w.first->ops->Write(w.first->slot(c.get())) == w.second;
       });
       if (all) return true;
     } else if (auto* button = dynamic_cast<Button*>(c.get())) {
