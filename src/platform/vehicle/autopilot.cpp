@@ -54,7 +54,7 @@ constexpr float kNoProgressAfter = 6.0f;  // no metre nearer for this long: chan
 constexpr float kManoeuvreFor = 2.4f;     // ...for this long
 constexpr float kProgressStep = 1.0f;     // m
 // --- crossing traffic
-constexpr float kMoverSearchEvery = 2.0f; // s between look-ups of the moving bodies
+constexpr float kMoverSearchEvery = 10.0f; // s between look-ups of the moving bodies
 constexpr float kMovingMs = 0.5f;         // a body moving slower than this is no traffic
 constexpr float kYieldAhead = 25;         // m ahead within which a crossing is judged
 constexpr float kYieldSide = 1.0f;        // m kept between the bus and a mover
