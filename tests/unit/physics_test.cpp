@@ -161,6 +161,23 @@ TEST_F(PhysicsTest, LineCastsHitTheNearestColliderOfTheMaskOnly) {
   EXPECT_FALSE(physics::Linecast(world, {0, 0, 0}, {4, 0, 0}, &hit, ~0u)) << "the segment ends before the wall";
 }
 
+// How deep a body would sink, moved by hand: into a wall by how far it is pushed in, into
+// nothing (its own colliders, a trigger, open space) not at all.
+TEST_F(PhysicsTest, APenetrationIsHowDeepAMovedBodyWouldSinkIntoOthers) {
+  GameObject* mover = Box("mover", {.position = {0, 0, 0}, .size = {2, 2, 2}, .body = true, .kinematic = true});
+  Box("wall", {.position = {3, 0, 0}, .size = {2, 4, 4}});
+  Box("zone", {.position = {0, 0, 3}, .size = {2, 2, 2}, .trigger = true});
+  const auto& body = *mover->GetComponent<physics::Rigidbody>();
+  struct Case {
+    Vec3 offset;
+    float depth;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 0}, Case{{0.5f, 0, 0}, 0}, Case{{1.3f, 0, 0}, 0.3f}, Case{{1.8f, 0, 0}, 0.8f},
+                        Case{{0, 0, 2.5f}, 0}, Case{{-4, 0, 0}, 0}})
+    EXPECT_NEAR(physics::Penetration(world, body, c.offset), c.depth, 0.02f)
+        << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+}
+
 // A static collider follows its ancestors: moved with its parent, or given a new parent, it is
 // hit where it now stands at once, though static colliders are not refreshed at every step.
 TEST_F(PhysicsTest, AStaticColliderMovedThroughItsParentIsHitWhereItNowStands) {

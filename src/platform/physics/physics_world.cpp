@@ -734,6 +734,36 @@ bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObjec
   return false;
 }
 
+float PhysicsWorld::Penetration(const Rigidbody& body, const engine::Vec3& offset) {
+  Impl& s = *impl_;
+  s.Prepare();
+  auto it = s.bodyByKey.find(&body);
+  if (it == s.bodyByKey.end() || it->second->compound->getNumChildShapes() == 0) return 0;
+  const btRigidBody* self = it->second->body.get();
+  // A probe with the body's own shape at the moved pose, tested against everything solid.
+  btCollisionObject probe;
+  probe.setCollisionShape(it->second->compound.get());
+  btTransform moved = self->getWorldTransform();
+  moved.setOrigin(moved.getOrigin() + Bt(offset));
+  probe.setWorldTransform(moved);
+  struct Deepest : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    btScalar depth = 0;
+    explicit Deepest(const btCollisionObject* s) : self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return other != self && other->hasContactResponse();
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      depth = std::max(depth, -point.getDistance());
+      return 0;
+    }
+  } deepest(self);
+  s.world.contactTest(&probe, deepest);
+  return static_cast<float>(deepest.depth);
+}
+
 PhysicsWorld::PoolUse PhysicsWorld::poolUse() const {
   const btPoolAllocator* manifolds = impl_->dispatcher.getInternalManifoldPool();
   const btPoolAllocator* algorithms = impl_->config.getCollisionAlgorithmPool();
