@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/engine_world.h"
 #include "vehicle_settings.h"
 #include "vehicle_wheel.h"
 
@@ -383,7 +384,7 @@ float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Inten
   moverSearchIn_ -= seconds;
   if (moverSearchIn_ <= 0) {
     moverSearchIn_ = kMoverSearchEvery;
-    for (engine::Component* c : v.world().FindComponents(engine::TypeOf<physics::Rigidbody>(), false)) {
+    for (engine::Component* c : engine::EngineWorld::Of(v.world()).FindComponents(engine::TypeOf<physics::Rigidbody>(), false)) {
       auto* body = static_cast<physics::Rigidbody*>(c);
       if (!body->isKinematic || &body->gameObject() == &v.gameObject()) continue;
       bool known = std::any_of(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.body.Get() == body; });
