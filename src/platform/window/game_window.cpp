@@ -65,7 +65,6 @@ struct GameWindow::State {
   struct Sound {
     engine::Handle<engine::AudioSource> source;
     bool playing = false;
-    int shots = 0;
   };
   std::unordered_map<const void*, Sound> sounds;
 
@@ -274,16 +273,16 @@ bool GameWindow::ReadInput(engine::EngineWorld& world, bool play) {
 }
 
 void GameWindow::PlaySounds(engine::EngineWorld& world) {
-  // A sound starts when its source goes from silent to playing, or plays one more shot.
+  // A sound starts when its source goes from silent to playing.
   std::unordered_map<const void*, State::Sound> now;
   world.ForEachObject([&](engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
     auto* source = o.GetComponent<engine::AudioSource>();
     if (source == nullptr) return;
-    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying(), source->shotsPlayed()};
+    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying()};
     auto old = s_->sounds.find(source);
     bool known = old != s_->sounds.end() && old->second.source.SameAs(current.source);
-    bool started = known ? (current.playing && !old->second.playing) || current.shots > old->second.shots : false;
+    bool started = known && current.playing && !old->second.playing;
     if (started && source->clip && !source->loop && !source->mute) s_->tones->Play(ToneFor(*source->clip));
     now[source] = current;
   });
