@@ -8,7 +8,7 @@ import copy
 import json
 import os
 
-from builder import ASSETS, comp, mesh, obj, r3, write
+from builder import ASSETS, comp, mesh, obj, r3, write, zone
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -120,6 +120,9 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
+    # A bus that leaves the ground, over its edge or off a ramp, falls into this zone: under the
+    # ground and far around it.
+    children.append(zone("FailZone", [0, -6, 40], [1200, 6, 1200], tag="LevelFail"))
     write("resources/ParkingLevels_Env.json", {"objects": [obj("ParkingLevels_Env", [0, 0, 0], None, None, children)]})
 
 
@@ -128,6 +131,17 @@ def levels():
         write("resources/%slevel%d.json" % (PARKING_PATH, i + 1), parking_level(i + 1, d))
     for i, d in enumerate(STUNT):
         write("resources/%sLevel%d.json" % (STUNT_PATH, i + 1), stunt_level(i + 1, d))
+    # Each level's challenge, in the levels' README.
+    path = os.path.join(ASSETS, "resources", "Levels", "README.md")
+    with open(path) as f:
+        text = f.read()
+    begin, end = "<!-- levels: begin -->\n", "<!-- levels: end -->"
+    rows = ["| Level | Parking | Stunt |", "|---|---|---|"]
+    rows += ["| %d | %s | %s |" % (i + 1, p["challenge"], s["challenge"]) for i, (p, s) in enumerate(zip(PARKING, STUNT))]
+    head, rest = text.split(begin)
+    tail = rest[rest.index(end):]
+    with open(path, "w") as f:
+        f.write(head + begin + "\n".join(rows) + "\n" + tail)
 
 
 def button(name, pos, target, kind, operation, sprite="hud_button", size=(140, 140), active=True, label=None, arg=None):

@@ -200,7 +200,7 @@ class GameProcess {
   // References to every button a player can tap now, as the scenario's `tap` resolves them.
   std::vector<std::string> TappableButtons() const {
     std::vector<std::string> refs;
-    engine::World& world = game()->world();
+    engine::EngineWorld& world = game()->world();
     world.ForEachObject([&](GameObject& o) {
       auto* b = o.GetComponent<engine::Button>();
       if (b == nullptr || !b->CanPress()) return;
@@ -288,7 +288,7 @@ class GameProcess {
   // --- the rules, after every frame and every action
 
   void Check() {
-    engine::World& world = game()->world();
+    engine::EngineWorld& world = game()->world();
     double now = world.unscaledTime();
     for (const engine::LogLine& line : Log::Since(logMark_)) rules_.Line(line, now);
     logMark_ = Log::NextSeq();
@@ -308,7 +308,7 @@ class GameProcess {
   }
 
   // A pause panel shows: the object of a configured field named "PausePanel" is active.
-  static bool PauseShowing(engine::World& world) {
+  static bool PauseShowing(engine::EngineWorld& world) {
     bool showing = false;
     world.ForEachObject([&](GameObject& o) {
       for (const auto& c : o.components())

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "physics/physics.h"
 
 namespace {
@@ -68,7 +69,7 @@ class PhysicsTest : public ::testing::Test {
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame(1.0 / 60);
   }
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 TEST_F(PhysicsTest, ABoxFallsOntoTheFloorWithOneEntryThoughItRestsThereForManySteps) {
@@ -160,6 +161,23 @@ TEST_F(PhysicsTest, LineCastsHitTheNearestColliderOfTheMaskOnly) {
   EXPECT_FALSE(physics::Linecast(world, {0, 0, 0}, {4, 0, 0}, &hit, ~0u)) << "the segment ends before the wall";
 }
 
+// How deep a body would sink, moved by hand: into a wall by how far it is pushed in, into
+// nothing (its own colliders, a trigger, open space) not at all.
+TEST_F(PhysicsTest, APenetrationIsHowDeepAMovedBodyWouldSinkIntoOthers) {
+  GameObject* mover = Box("mover", {.position = {0, 0, 0}, .size = {2, 2, 2}, .body = true, .kinematic = true});
+  Box("wall", {.position = {3, 0, 0}, .size = {2, 4, 4}});
+  Box("zone", {.position = {0, 0, 3}, .size = {2, 2, 2}, .trigger = true});
+  const auto& body = *mover->GetComponent<physics::Rigidbody>();
+  struct Case {
+    Vec3 offset;
+    float depth;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 0}, Case{{0.5f, 0, 0}, 0}, Case{{1.3f, 0, 0}, 0.3f}, Case{{1.8f, 0, 0}, 0.8f},
+                        Case{{0, 0, 2.5f}, 0}, Case{{-4, 0, 0}, 0}})
+    EXPECT_NEAR(physics::Penetration(world, body, c.offset), c.depth, 0.02f)
+        << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+}
+
 // A static collider follows its ancestors: moved with its parent, or given a new parent, it is
 // hit where it now stands at once, though static colliders are not refreshed at every step.
 TEST_F(PhysicsTest, AStaticColliderMovedThroughItsParentIsHitWhereItNowStands) {
@@ -241,7 +259,7 @@ TEST_F(PhysicsTest, MorePairsInContactThanThePoolsHoldEachEnterOnce) {
 
 // The same scene, inputs and frame times: the same positions and the same events in order.
 std::pair<std::vector<float>, std::vector<std::string>> Scene() {
-  engine::World world;
+  engine::EngineWorld world;
   ContactLog::events.clear();
   auto box = [&](const std::string& name, Vec3 p, Vec3 size, bool body) {
     GameObject* o = world.CreateObject(name);

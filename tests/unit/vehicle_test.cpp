@@ -47,7 +47,7 @@ struct Slab {
     for (int i = 0; i < frames; ++i) world.Frame(1.0 / 60);
   }
 
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 class VehicleTest : public ::testing::Test, public Slab {};
@@ -421,7 +421,8 @@ TEST_F(VehicleTest, SteeringWheelSteersAndSpringsBack) {
   GameObject* o = world.CreateObject("SteeringWheel");
   auto* wheel = o->AddComponent<vehicle::SteeringWheel>();
   wheel->Drag(-225);
-  RunFor(1.0 / 60);
+  // The wheel steers at the fixed step, as the vehicle moves.
+  RunFor(engine::World::kFixedDeltaTime);
   EXPECT_FLOAT_EQ(v->steerInput, -0.5f);
   wheel->Drag(9000);
   EXPECT_FLOAT_EQ(wheel->angle, wheel->maxAngle);
@@ -438,7 +439,8 @@ TEST_F(VehicleTest, HeldControlsDriveWhileHeldAndLetGoWhenHidden) {
   auto* pedal = o->AddComponent<vehicle::VehicleButton>();
   pedal->control = vehicle::VehicleControl::Brake;
   pedal->SetPressed(true);
-  RunFor(1.0 / 60);
+  // A held control gives its input at the fixed step.
+  RunFor(engine::World::kFixedDeltaTime);
   EXPECT_EQ(v->brakeInput, 1);
   o->SetActive(false);
   EXPECT_EQ(v->brakeInput, 0);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/call_boundary.h"
+#include "engine/engine_world.h"
 #include "engine/log.h"
 
 namespace physics {
@@ -189,7 +190,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const engine::GameObject*, Followed> followedObjects;
   std::vector<engine::GameObject*> moved;  // reused from step to step
 
-  void Watch(engine::GameObject& object, bool on) { object.world().WatchTransform(object, on); }
+  void Watch(engine::GameObject& object, bool on) { engine::EngineWorld::Of(object.world()).WatchTransform(object, on); }
   Followed& FollowedOf(engine::GameObject& object) {
     Followed& f = followedObjects[&object];
     if (!f.alive) {
@@ -420,12 +421,13 @@ struct PhysicsWorld::Impl {
 
   // The engine world whose objects are registered, and its tree version when the Bullet side
   // last caught up with it: unchanged, nothing was registered, removed or moved in the tree.
-  engine::World* followed = nullptr;
+  engine::EngineWorld* followed = nullptr;
   uint64_t checkedTree = 0;
 
   void Follow(engine::World& world) {
-    assert((followed == nullptr || followed == &world) && "a physics world serves the objects of one engine world");
-    followed = &world;
+    engine::EngineWorld* engineWorld = &engine::EngineWorld::Of(world);
+    assert((followed == nullptr || followed == engineWorld) && "a physics world serves the objects of one engine world");
+    followed = engineWorld;
   }
 
   // The Bullet side up to date with what is registered and where it is: objects moved by code
@@ -574,7 +576,8 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::For(engine::World& world) {
+PhysicsWorld& PhysicsWorld::For(engine::World& face) {
+  engine::EngineWorld& world = engine::EngineWorld::Of(face);
   if (auto* existing = dynamic_cast<PhysicsWorld*>(world.physics())) return *existing;
   auto created = std::make_unique<PhysicsWorld>();
   PhysicsWorld& ref = *created;
@@ -729,6 +732,36 @@ bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObjec
       return true;
   }
   return false;
+}
+
+float PhysicsWorld::Penetration(const Rigidbody& body, const engine::Vec3& offset) {
+  Impl& s = *impl_;
+  s.Prepare();
+  auto it = s.bodyByKey.find(&body);
+  if (it == s.bodyByKey.end() || it->second->compound->getNumChildShapes() == 0) return 0;
+  const btRigidBody* self = it->second->body.get();
+  // A probe with the body's own shape at the moved pose, tested against everything solid.
+  btCollisionObject probe;
+  probe.setCollisionShape(it->second->compound.get());
+  btTransform moved = self->getWorldTransform();
+  moved.setOrigin(moved.getOrigin() + Bt(offset));
+  probe.setWorldTransform(moved);
+  struct Deepest : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    btScalar depth = 0;
+    explicit Deepest(const btCollisionObject* s) : self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return other != self && other->hasContactResponse();
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      depth = std::max(depth, -point.getDistance());
+      return 0;
+    }
+  } deepest(self);
+  s.world.contactTest(&probe, deepest);
+  return static_cast<float>(deepest.depth);
 }
 
 PhysicsWorld::PoolUse PhysicsWorld::poolUse() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine_world.h"
 #include "mesh_shapes.h"
 
 namespace window {
@@ -266,7 +267,7 @@ void SceneView::DrawItems(const GlProgram& lit, const std::vector<Item>& items, 
   }
 }
 
-void SceneView::Draw(engine::World& world, int width, int height) {
+void SceneView::Draw(engine::EngineWorld& world, int width, int height) {
   Collected scene;
   scene.time = static_cast<float>(world.unscaledTime());
   scene.camera = engine::Camera::Rendering(world);

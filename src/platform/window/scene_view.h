@@ -24,7 +24,7 @@ class SceneView {
   // Builds the shaders and shapes; an error text, or empty.
   std::string Init();
   // Draws into the current framebuffer of `width` x `height` pixels.
-  void Draw(engine::World& world, int width, int height);
+  void Draw(engine::EngineWorld& world, int width, int height);
   // Objects drawn in the last frame.
   size_t drawnCount() const { return drawn_; }
 
