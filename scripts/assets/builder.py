@@ -8,6 +8,8 @@ import json
 import math
 import os
 
+import meshes
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -46,13 +48,25 @@ def comp(kind, **fields):
     return c
 
 
-def mesh(shape, material, size, glow=False, center=None):
-    f = {"shape": shape, "material": material, "size": r3(size)}
+def mesh(shape, material, size, glow=False, center=None, model=None):
+    f = {"shape": shape}
+    if model:
+        f["mesh"] = model
+    f.update({"material": material, "size": r3(size)})
     if glow:
         f["glow"] = True
     if center is not None:
         f["center"] = r3(center)
     return comp("MeshRenderer", **f)
+
+
+def model(name, material, size=None, shape="Box"):
+    """A renderer drawing the generated mesh `name` (scripts/assets/meshes.py) in its object's own
+    axes, at its own size unless `size` stretches it; `shape` is what stands in without it."""
+    own, centre = meshes.fit(name)
+    if size is not None:
+        centre = [centre[k] * size[k] / own[k] if own[k] else centre[k] for k in range(3)]
+    return mesh(shape, material, size if size is not None else own, center=centre, model=name)
 
 
 def box_collider(size, trigger=False, center=None):
@@ -106,19 +120,19 @@ def cone(name, pos, animated=False):
         extra.append(comp("Animator", clips=[{"name": "Wobble", "length": 1.2, "loop": True,
                                                "rotation": [[0, 0, 0, -6], [0.6, 0, 0, 6], [1.2, 0, 0, -6]]}],
                           defaultState="Wobble"))
-    return obj(name, pos, None, [box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
-                                 mesh("Box", "Cone", [0.45, 0.9, 0.45], center=[0, 0.45, 0])] + extra, tag="hitprop")
+    return obj(name, pos, None, [box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]), model("cone", "Cone")] + extra,
+               tag="hitprop")
 
 
 def barrier(name, pos, yaw, length=3.0):
     return obj(name, pos, [0, yaw, 0], [box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
-                                        mesh("Box", "Barrier", [length, 1.0, 0.4], center=[0, 0.5, 0])], tag="hitprop")
+                                        model("barrier", "Barrier", [length, 1.0, 0.4])], tag="hitprop")
 
 
 def car(name, pos, yaw, material="CarRed", moving=None):
     """A parked car, or with `moving` = (points, seconds) one driving to and fro along its points."""
-    comps = [box_collider([1.9, 1.5, 4.3], center=[0, 0.75, 0]), mesh("Box", material, [1.9, 1.5, 4.3], center=[0, 0.75, 0])]
-    children = [obj("Roof", [0, 1.75, -0.3], None, [mesh("Box", "BusGlass", [1.7, 0.5, 2.2])])]
+    comps = [box_collider([1.9, 1.5, 4.3], center=[0, 0.75, 0]), model("car", material)]
+    children = None
     if moving:
         points, seconds = moving
         keys = []

@@ -8,7 +8,9 @@ import copy
 import json
 import os
 
-from builder import ASSETS, comp, mesh, obj, r3, write
+import meshes
+import textures
+from builder import ASSETS, along, comp, dist, mesh, model, obj, r3, write, yaw_of
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -17,21 +19,44 @@ BUS_COLOURS = [("BusYellow", [0.95, 0.72, 0.12, 1]), ("BusRed", [0.82, 0.16, 0.1
                ("BusGreen", [0.2, 0.6, 0.3, 1]), ("BusWhite", [0.92, 0.92, 0.9, 1])]
 
 MATERIALS = {
-    "Asphalt": [0.22, 0.22, 0.24, 1], "Kerb": [0.6, 0.6, 0.6, 1], "Grass": [0.25, 0.45, 0.22, 1],
-    "Building": {"color": [0.8, 0.78, 0.72, 1], "texture": "building_day"},
-    "Cone": [1, 0.45, 0.05, 1], "Barrier": [0.85, 0.2, 0.2, 1], "PropHit": [0.4, 0.4, 0.4, 1],
-    "CarRed": [0.75, 0.1, 0.1, 1], "CarBlue": [0.1, 0.25, 0.7, 1], "CarWhite": [0.9, 0.9, 0.9, 1], "CarGreen": [0.1, 0.5, 0.2, 1],
-    "ParkingSpot": [0.2, 1, 0.3, 0.45], "ParkedSign": [1, 0.85, 0.2, 0.8], "CheckpointMat": [1, 0.85, 0.1, 0.4],
-    "Finish": [1, 1, 1, 0.5], "Track": [0.45, 0.45, 0.5, 1], "RampMat": [0.9, 0.55, 0.1, 1], "FinishPadMat": [0.3, 0.3, 0.35, 1],
-    "Obstacle": [0.8, 0.1, 0.5, 1], "StuntGround": [0.3, 0.5, 0.35, 1], "HitMessage": [1, 0.3, 0.2, 0.9],
-    "DaySky": [0.55, 0.75, 0.95, 1], "NightSky": [0.04, 0.05, 0.12, 1], "RainSky": [0.4, 0.43, 0.48, 1],
-    "DaySky_Stunt": [0.45, 0.7, 1, 1], "NightSky_Stunt": [0.06, 0.04, 0.15, 1], "RainSky_Stunt": [0.35, 0.38, 0.45, 1],
+    "Asphalt": {"color": [0.24, 0.24, 0.26, 1], "texture": "asphalt", "tile": 5},
+    "Kerb": {"color": [0.72, 0.72, 0.7, 1], "texture": "kerb", "tile": 1},
+    "Pavement": {"color": [0.62, 0.61, 0.58, 1], "texture": "pavement", "tile": 2.4},
+    "Grass": {"color": [0.3, 0.5, 0.24, 1], "texture": "grass", "tile": 3},
+    "Building": {"color": [0.8, 0.78, 0.72, 1], "texture": "building_day", "tile": 6, "wallsOnly": True},
+    "Cone": {"color": [1, 0.45, 0.05, 1], "gloss": 0.25}, "ConeStripe": {"color": [0.95, 0.95, 0.95, 1], "gloss": 0.5},
+    "ConeBase": [0.12, 0.12, 0.13, 1],
+    "Barrier": {"color": [0.85, 0.2, 0.2, 1], "gloss": 0.2}, "BarrierStripe": {"color": [0.95, 0.95, 0.95, 1], "gloss": 0.2},
+    "BarrierFoot": [0.2, 0.2, 0.22, 1], "PropHit": [0.4, 0.4, 0.4, 1],
+    "CarRed": {"color": [0.75, 0.1, 0.1, 1], "gloss": 0.6}, "CarBlue": {"color": [0.1, 0.25, 0.7, 1], "gloss": 0.6},
+    "CarWhite": {"color": [0.9, 0.9, 0.9, 1], "gloss": 0.6}, "CarGreen": {"color": [0.1, 0.5, 0.2, 1], "gloss": 0.6},
+    "CarGlass": {"color": [0.04, 0.05, 0.07, 0.92], "glass": True}, "CarTrim": [0.08, 0.08, 0.09, 1],
+    "Rim": {"color": [0.72, 0.73, 0.76, 1], "gloss": 0.7}, "LampLens": {"color": [0.88, 0.89, 0.9, 1], "gloss": 0.9},
+    "ParkingSpot": [0.2, 1, 0.3, 0.45], "ParkedSign": [1, 0.78, 0.12, 1], "CheckpointMat": [1, 0.85, 0.1, 0.4],
+    "BayPaint": {"color": [1, 1, 1, 1], "texture": "bay_lines"}, "RoadArrow": {"color": [1, 1, 1, 0.9], "texture": "road_arrow"},
+    "Finish": [1, 1, 1, 0.5], "Track": {"color": [0.5, 0.5, 0.54, 1], "texture": "concrete", "tile": 4},
+    "RampMat": {"color": [0.95, 0.6, 0.1, 1], "texture": "chevrons", "tile": 2.5},
+    "FinishPadMat": {"color": [0.34, 0.34, 0.38, 1], "texture": "concrete", "tile": 4},
+    "Obstacle": {"color": [0.8, 0.1, 0.5, 1], "gloss": 0.3},
+    "StuntGround": {"color": [0.32, 0.52, 0.3, 1], "texture": "grass", "tile": 4},
+    "HitMessage": {"color": [0.82, 0.12, 0.1, 1], "gloss": 0.3}, "SignEdge": [0.96, 0.96, 0.96, 1],
+    "DaySky": {"color": [0.55, 0.75, 0.95, 1], "fog": 650}, "NightSky": {"color": [0.04, 0.05, 0.12, 1], "fog": 320},
+    "RainSky": {"color": [0.4, 0.43, 0.48, 1], "fog": 260}, "DaySky_Stunt": {"color": [0.45, 0.7, 1, 1], "fog": 700},
+    "NightSky_Stunt": {"color": [0.06, 0.04, 0.15, 1], "fog": 340}, "RainSky_Stunt": {"color": [0.35, 0.38, 0.45, 1], "fog": 280},
     "RainDrop": [0.7, 0.8, 1, 0.5], "Sparks": [1, 0.8, 0.3, 1], "Stars": [1, 1, 0.6, 1],
+    "LampPole": {"color": [0.26, 0.28, 0.3, 1], "gloss": 0.3}, "StreetLampGlow": {"color": [1, 0.93, 0.75, 1], "emission": 0.85},
+    "Bark": [0.33, 0.24, 0.17, 1], "Leaves": [0.22, 0.42, 0.18, 1],
+    # The buses' own parts; their paint is the bus's material.
+    "BusGlass": {"color": [0, 0, 0, 0.95], "glass": True}, "BusTrim": [0.12, 0.12, 0.14, 1], "Tyre": [0.06, 0.06, 0.06, 1],
+    "BusStripe": {"color": [0.96, 0.96, 0.94, 1], "gloss": 0.4}, "BusRoof": [0.8, 0.81, 0.83, 1],
+    "DestinationSign": {"color": [1, 0.62, 0.12, 1], "emission": 0.9}, "Indicator": {"color": [1, 0.55, 0.1, 1], "gloss": 0.8},
+    "NumberPlate": [0.95, 0.93, 0.82, 1], "HeadLamp": {"color": [1, 0.97, 0.86, 1], "emission": 1},
+    "TailLamp": {"color": [0.62, 0.06, 0.05, 1], "gloss": 0.8}, "TailLampLit": {"color": [1, 0.16, 0.1, 1], "emission": 1},
 }
 for name, colour in BUS_COLOURS:
-    MATERIALS[name] = colour
-# Textures and sprites with the colour a window fills them with.
-TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
+    MATERIALS[name] = {"color": colour, "gloss": 0.55}
+# Textures with the colour a window without their pictures fills them with.
+TEXTURES = {name: textures.average(name) for name in textures.TEXTURES}
 SPRITES = {
     "count_3": ([256, 256], [1, 0.85, 0.2, 1]), "count_2": ([256, 256], [1, 0.6, 0.2, 1]),
     "count_1": ([256, 256], [1, 0.35, 0.2, 1]), "count_go": ([512, 256], [0.3, 1, 0.4, 1]),
@@ -94,6 +119,10 @@ def buses():
                         c["fields"][k] = name + v[4:]
                 if c["type"] == "MeshRenderer" and c["fields"].get("material") == "BusBody":
                     c["fields"]["material"] = material
+                if c["type"] == "MeshRenderer" and c["fields"].get("mesh"):
+                    # The mesh's box as the generator made it.
+                    size, centre = meshes.fit(c["fields"]["mesh"])
+                    c["fields"]["size"], c["fields"]["center"] = size, centre
             for ch in o.get("children", []):
                 rename(ch)
 
@@ -120,12 +149,64 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
+    children += streets()
     write("resources/ParkingLevels_Env.json", {"objects": [obj("ParkingLevels_Env", [0, 0, 0], None, None, children)]})
+
+
+def streets():
+    """Pavements with kerbs in front of the buildings, street lamps and trees on them: only seen,
+    nothing to collide with, and low enough that a bus driving onto one looks right."""
+    out = []
+    # (centre, size) of each pavement, in front of the rows and columns of buildings.
+    walks = [([0, 0.04, -47], [330, 0.08, 6]), ([0, 0.04, 157], [330, 0.08, 6]), ([-97, 0.04, 55], [6, 0.08, 190]),
+             ([97, 0.04, 55], [6, 0.08, 190])]
+    for i, (centre, size) in enumerate(walks):
+        out.append(obj("Pavement%d" % (i + 1), centre, None, [mesh("Box", "Pavement", size)]))
+        # The kerb along the pavement's edge towards the yard.
+        along_x = size[0] > size[2]
+        edge = [centre[0] if along_x else centre[0] - (size[0] / 2) * (1 if centre[0] > 0 else -1), 0.07,
+                centre[2] - (size[2] / 2) * (1 if centre[2] > 0 else -1) if along_x else centre[2]]
+        kerb = [size[0], 0.14, 0.3] if along_x else [0.3, 0.14, size[2]]
+        out.append(obj("Kerb%d" % (i + 1), edge, None, [mesh("Box", "Kerb", kerb)]))
+    lamp = model("lamp_post", "LampPole")
+    tree = model("tree", "Leaves")
+    n = 0
+    for i, x in enumerate(range(-140, 141, 40)):
+        for z, yaw in ((-45.5, 0), (155.5, 180)):
+            n += 1
+            out.append(obj("StreetLamp%d" % n, [x, 0.08, z], [0, yaw, 0], [lamp]))
+            out.append(obj("Tree%d" % n, [x + 20, 0.08, z - (1 if z > 0 else -1) * 1.5], [0, (n * 47) % 360, 0], [tree]))
+    return out
+
+
+def paint(level):
+    """Paints a parking template's bay where its marker (child 0) is, and arrows along the way
+    there: the marks follow whatever layout the level has."""
+    root = level["objects"][0]
+    marker = root["children"][0]
+    width, _, length = next(c["fields"]["size"] for c in marker["components"] if c["type"] == "MeshRenderer")
+    pos = marker["position"]
+    marks = [obj("BayPaint", [pos[0], 0.012, pos[2]], marker.get("rotation"),
+                 [mesh("Plane", "BayPaint", [width + 0.6, 0.02, length + 0.3], center=[0, 0, 0.15])])]
+    route = next((c for c in root["children"] if c["name"] == "Route"), None)
+    points = [c["position"] for c in (route or {}).get("children", [])]
+    # Arrows down the middle of each leg but the last (the bay has its own), clear of the turns.
+    for i in range(len(points) - 2):
+        a, b = points[i], points[i + 1]
+        length = dist(a, b)
+        t = 9.0
+        while t < length - 12.0:
+            p = along(a, b, t / length)
+            marks.append(obj("Arrow%d_%d" % (i + 1, int(t)), [p[0], 0.011, p[2]], [0, yaw_of(a, b), 0],
+                             [mesh("Plane", "RoadArrow", [1.3, 0.02, 2.8])]))
+            t += 14.0
+    root["children"].append(obj("Markings", None, None, None, marks))
+    return level
 
 
 def levels():
     for i, d in enumerate(PARKING):
-        write("resources/%slevel%d.json" % (PARKING_PATH, i + 1), parking_level(i + 1, d))
+        write("resources/%slevel%d.json" % (PARKING_PATH, i + 1), paint(parking_level(i + 1, d)))
     for i, d in enumerate(STUNT):
         write("resources/%sLevel%d.json" % (STUNT_PATH, i + 1), stunt_level(i + 1, d))
 
@@ -164,7 +245,7 @@ def scene():
             comp("VehicleCamera"),
             comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0}]),
         ], [obj("HitMessages", [0, 0, 12], None, None, [
-            obj(name, [x, 2, 0], None, [comp("rotatewith_cam"), mesh("Box", "HitMessage", [3, 1, 0.1], glow=True),
+            obj(name, [x, 2, 0], None, [comp("rotatewith_cam"), model("sign_board", "HitMessage"),
                                        comp("Text", text=msg)], active=False)
             for name, x, msg in [("PropHit1", -2, "Oops!"), ("PropHit2", 0, "Careful!"), ("PropHit3", 2, "Watch the cones!"),
                                  ("CarHit1", -2, "Crash!"), ("CarHit2", 0, "Mind the cars!"), ("CarHit3", 2, "Ouch!")]
@@ -320,6 +401,8 @@ def scene():
 
 
 if __name__ == "__main__":
+    meshes.write_all(ASSETS)
+    textures.write_all(ASSETS)
     update_catalog()
     buses()
     environment()

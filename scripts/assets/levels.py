@@ -7,8 +7,8 @@ scene). A stunt level starts on a raised platform at (0, TRACK, 0) facing +z.
 """
 import math
 
-from builder import (along, barrier, box_collider, car, comp, cone, dist, mesh, obj, r3, ramp, route, side_offset,
-                     solid, weather, yaw_of, zone)
+from builder import (along, barrier, box_collider, car, comp, cone, dist, mesh, model, obj, r3, ramp, route,
+                     side_offset, solid, weather, yaw_of, zone)
 
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
@@ -80,7 +80,7 @@ def parking_level(n, d):
     marker = obj("ParkingSpot", [spot[0], REST, spot[2]], [0, heading, 0],
                  [mesh("Plane", "ParkingSpot", [d["spot_width"], 0.02, 12.0], glow=True)])
     parked_sign = obj("Parked", [spot[0], 4.5, spot[2]], [0, heading, 0],
-                      [mesh("Box", "ParkedSign", [3.0, 1.0, 0.2], glow=True),
+                      [model("sign_board", "ParkedSign"), comp("Text", text="PARKED!", color=[0.1, 0.1, 0.12, 1]),
                        comp("ParticleSystem", loop=False, duration=2.0, rate=120, startColor=[1, 0.85, 0.2, 1],
                             area=[4, 1, 4])], active=False)
     children += [marker, parked_sign]

@@ -298,7 +298,7 @@ void GameWindow::Draw(engine::World& world, const ads_sdk::AdNetwork* ads) {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  s_->scene->Draw(world, w, h);
+  s_->scene->Draw(world, w, h, s_->font);
   ImGuiIO& io = ImGui::GetIO();
   s_->canvas.Draw(world, *ImGui::GetBackgroundDrawList(), s_->font, io.DisplaySize.x, io.DisplaySize.y);
   if (ads != nullptr)
