@@ -57,13 +57,15 @@ for name, colour in BUS_COLOURS:
     MATERIALS[name] = {"color": colour, "gloss": 0.55}
 # Textures with the colour a window without their pictures fills them with.
 TEXTURES = {name: textures.average(name) for name in textures.TEXTURES}
+# Sprites: (size, colour[, the symbol a window draws in place of the plain colour]).
 SPRITES = {
-    "count_3": ([256, 256], [1, 0.85, 0.2, 1]), "count_2": ([256, 256], [1, 0.6, 0.2, 1]),
-    "count_1": ([256, 256], [1, 0.35, 0.2, 1]), "count_go": ([512, 256], [0.3, 1, 0.4, 1]),
+    "count_3": ([256, 256], [1, 0.85, 0.2, 1], "badge"), "count_2": ([256, 256], [1, 0.6, 0.2, 1], "badge"),
+    "count_1": ([256, 256], [1, 0.35, 0.2, 1], "badge"), "count_go": ([512, 256], [0.3, 1, 0.4, 1], "badge"),
     "hud_button": ([140, 140], [0.1, 0.12, 0.16, 0.7]), "hud_panel": ([900, 620], [0.08, 0.1, 0.16, 0.92]),
+    "win_panel": ([900, 620], [0.08, 0.1, 0.16, 0.94], "panel_win"), "fail_panel": ([900, 620], [0.08, 0.1, 0.16, 0.94], "panel_fail"),
     "hud_bar": ([1920, 110], [0, 0, 0, 0.35]), "engine_button": ([260, 260], [0.85, 0.15, 0.1, 0.95]),
     "instructions": ([1100, 700], [0.08, 0.1, 0.16, 0.95]), "loading_screen": ([1920, 1080], [0.05, 0.07, 0.12, 1]),
-    "cash_notice": ([360, 120], [0.95, 0.75, 0.1, 0.9]),
+    "cash_notice": ([360, 120], [1, 0.8, 0.22, 0.95], "pill"), "coin": ([64, 64], [1, 0.8, 0.2, 1], "coin"),
 }
 AUDIO = {
     "gp_music_0": 120, "gp_music_1": 110, "gp_music_2": 130, "gp_music_3": 100, "horn_0": 1.2, "horn_1": 1.0,
@@ -96,7 +98,7 @@ def update_catalog():
     have = {name_of(t): t for t in cat.get("textures", [])}
     cat["textures"] = [merge(have.get(k), {"name": k, "color": v}) for k, v in TEXTURES.items()] + [
         t for t in cat.get("textures", []) if name_of(t) not in TEXTURES]
-    first("sprites", {k: {"size": size, "color": colour} for k, (size, colour) in SPRITES.items()})
+    first("sprites", {k: dict(size=v[0], color=v[1], **({"icon": v[2]} if len(v) > 2 else {})) for k, v in SPRITES.items()})
     first("audio", AUDIO)
     first("materials", {k: (v if isinstance(v, dict) else {"color": v}) for k, v in MATERIALS.items()})
     with open(path, "w") as f:
@@ -220,8 +222,27 @@ def button(name, pos, target, kind, operation, sprite="hud_button", size=(140, 1
     return obj(name, pos, None, comps, children, active=active, size=size, layer=5)
 
 
-def text(name, pos, value, size=(400, 60), active=True):
-    return obj(name, pos, None, [comp("Text", text=value)], active=active, size=size, layer=5)
+def text(name, pos, value, size=(400, 60), active=True, font=None):
+    fields = {"text": value}
+    if font:
+        fields["fontSize"] = font
+    return obj(name, pos, None, [comp("Text", **fields)], active=active, size=size, layer=5)
+
+
+def coin(pos, size=64):
+    """A coin beside a sum of cash."""
+    return obj("Coin", pos, None, [comp("Image", sprite="coin")], size=(size, size), layer=5)
+
+
+def figure(name, pos, caption, colour=None):
+    """A sum on an outcome panel: its caption on the left, the figure on the right with a coin."""
+    fields = {"text": "0", "fontSize": 48, "alignment": "Right"}
+    if colour:
+        fields["color"] = colour
+    return obj(name, pos, None, [comp("Text", **fields)], [
+        obj("Caption", [0, 0, 0], None, [comp("Text", text=caption, fontSize=42, alignment="Left", color=[0.78, 0.83, 0.92, 1])],
+            size=(640, 70), layer=5),
+        coin([358, 0, 0], 56)], size=(640, 70), layer=5)
 
 
 def vbutton(name, pos, control, size=(150, 150), click=False, active=True):
@@ -363,9 +384,10 @@ def scene():
         obj("Countdown", [0, 150, 0], None, [comp("Image", sprite="count_3"), comp("AudioSource", clip="count_3"),
                                              comp("Objectoff_Timer", Offobject="Canvas/Countdown", times=0.9)],
             active=False, size=(300, 300), layer=5),
-        obj("CheckpointCash", [0, 330, 0], None, [comp("Image", sprite="cash_notice"), comp("Text", text="+50"),
+        obj("CheckpointCash", [0, 330, 0], None, [comp("Image", sprite="cash_notice"),
+                                                  comp("Text", text="+50", fontSize=52, color=[0.2, 0.12, 0.02, 1]),
                                                   comp("Objectoff_Timer", Offobject="Canvas/CheckpointCash", times=1.5)],
-            active=False, size=(360, 120), layer=5),
+            [coin([-125, 0, 0])], active=False, size=(360, 120), layer=5),
         obj("PausePanel", [0, 0, 0], None, [comp("Image", sprite="hud_panel")], [
             obj("PauseMenu", [0, 0, 0], None, None, [
                 text("Title", [0, 220, 0], "Paused"),
@@ -376,16 +398,16 @@ def scene():
             obj("Frame", [0, 0, 0], None, [comp("Image", sprite="panel_frame")], size=(900, 620), layer=5),
             obj("ResumeOverlay", [0, 0, 0], None, [comp("Text", text="Get ready...")], active=False, size=(900, 620), layer=5),
         ], active=False, size=(900, 620), layer=5),
-        obj("WinPanel", [0, 0, 0], None, [comp("Image", sprite="hud_panel")], [
-            text("Title", [0, 230, 0], "Level complete!"),
-            text("CheckpointCash", [0, 110, 0], "0"),
-            text("TotalCash", [0, 20, 0], "0"),
+        obj("WinPanel", [0, 0, 0], None, [comp("Image", sprite="win_panel")], [
+            text("Title", [0, 232, 0], "Level complete!", size=(800, 90), font=56),
+            figure("CheckpointCash", [0, 95, 0], "Checkpoints"),
+            figure("TotalCash", [0, 5, 0], "Total", colour=[1, 0.84, 0.3, 1]),
             button("Next", [0, -110, 0], ui, hud, "NextLevel", sprite="button_green", size=(320, 96), label="Next"),
             button("Restart", [-200, -230, 0], ui, hud, "RestartGame", sprite="button_plain", size=(320, 96), label="Restart"),
             button("Menu", [200, -230, 0], ui, hud, "ReturnMenu", sprite="button_plain", size=(320, 96), label="Menu"),
         ], active=False, size=(900, 620), layer=5),
-        obj("FailPanel", [0, 0, 0], None, [comp("Image", sprite="hud_panel")], [
-            text("Title", [0, 200, 0], "Level failed"),
+        obj("FailPanel", [0, 0, 0], None, [comp("Image", sprite="fail_panel")], [
+            text("Title", [0, 232, 0], "Level failed", size=(800, 90), font=56),
             button("Restart", [0, 0, 0], ui, hud, "RestartGame", sprite="button_green", size=(320, 96), label="Restart"),
             button("Menu", [0, -130, 0], ui, hud, "ReturnMenu", sprite="button_plain", size=(320, 96), label="Menu"),
         ], active=False, size=(900, 620), layer=5),

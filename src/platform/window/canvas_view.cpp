@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "ui_icons.h"
 #include "vehicle/vehicle.h"
 
 namespace window {
@@ -78,29 +79,6 @@ void DrawText(ImDrawList& list, ImFont* font, const engine::Text& text, const Ui
   }
 }
 
-// A driving control without a label of its own is marked with what it does.
-void DrawControlLabel(ImDrawList& list, ImFont* font, vehicle::VehicleControl control, const UiRect& r, float unit) {
-  const char* label = "";
-  switch (control) {
-    case vehicle::VehicleControl::Throttle: label = "GAS"; break;
-    case vehicle::VehicleControl::Brake: label = "BRAKE"; break;
-    case vehicle::VehicleControl::SteerLeft: label = "<"; break;
-    case vehicle::VehicleControl::SteerRight: label = ">"; break;
-    case vehicle::VehicleControl::Handbrake: label = "P"; break;
-    case vehicle::VehicleControl::GearUp: label = "+"; break;
-    case vehicle::VehicleControl::GearDown: label = "-"; break;
-    case vehicle::VehicleControl::Headlights: label = "LIGHT"; break;
-    case vehicle::VehicleControl::Indicators: label = "<>"; break;
-    case vehicle::VehicleControl::CameraView: label = "CAM"; break;
-  }
-  engine::Text text;
-  text.text = label;
-  text.color = {0.12f, 0.14f, 0.2f, 1};
-  float width = r.x1 - r.x0;
-  text.fontSize = std::min(44.0f, width / std::max(1.0f, unit) / (std::strlen(label) * 0.75f + 0.5f));
-  DrawText(list, font, text, r, unit);
-}
-
 }  // namespace
 
 bool CanvasView::IsCanvas(const GameObject& o) {
@@ -160,21 +138,27 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
       else if (pressed_.Get() == button) c = Shade(c, 0.72f);
       else if (hover) c = {std::min(1.0f, c.r * 1.15f + 0.03f), std::min(1.0f, c.g * 1.15f + 0.03f), std::min(1.0f, c.b * 1.15f + 0.03f), c.a};
     }
-    if ((held != nullptr && held->pressed) || (wheel != nullptr && wheel->pressed)) c = Shade(c, 0.7f);
+    // Driving controls: a translucent dark face with a white symbol, light while held.
+    if (held != nullptr) c = ControlFace(held->pressed);
     if (wheel != nullptr) {
-      // A ring with spokes turned by the wheel's angle.
+      // A white ring with spokes turned by the wheel's angle, on a dark disc; grey while held.
       float radius = std::min(f.w, f.h) / 2;
       ImVec2 centre(f.cx, f.cy);
-      list.AddCircle(centre, radius * 0.86f, ToImColor(c), 48, radius * 0.22f);
+      engine::Color ink = wheel->pressed ? engine::Color{0.75f, 0.75f, 0.75f, 1} : engine::Color{1, 1, 1, 0.95f};
+      list.AddCircleFilled(centre, radius, ToImColor(ControlFace(false)), 48);
+      list.AddCircle(centre, radius * 0.84f, ToImColor(ink), 48, radius * 0.16f);
       float a = wheel->angle * 3.14159265f / 180.0f;
       for (float spoke : {0.0f, 2.0944f, 4.18879f}) {
         float s0 = std::sin(a + spoke), c0 = std::cos(a + spoke);
-        list.AddLine(centre, ImVec2(centre.x + s0 * radius * 0.8f, centre.y - c0 * radius * 0.8f), ToImColor(c), radius * 0.14f);
+        list.AddLine(centre, ImVec2(centre.x + s0 * radius * 0.78f, centre.y - c0 * radius * 0.78f), ToImColor(ink), radius * 0.11f);
       }
-      list.AddCircleFilled(centre, radius * 0.2f, ToImColor(Shade(c, 0.8f)));
+      list.AddCircleFilled(centre, radius * 0.2f, ToImColor(ink));
       c.a = 0;  // the wheel itself is drawn; not its square
     }
-    if (c.a > 0.004f) {
+    const std::string* icon = image->sprite && !image->sprite->icon.empty() ? &image->sprite->icon : nullptr;
+    if (icon != nullptr && c.a > 0.004f && DrawSpriteIcon(list, *icon, paint, c, unit)) {
+      blocks = true;
+    } else if (c.a > 0.004f) {
       blocks = true;
       bool full = paint.x1 - paint.x0 >= parent.clip.x1 - parent.clip.x0 - 1;
       float radius = full ? 0 : std::min(14.0f * unit, std::min(f.w, f.h) * 0.25f);
@@ -196,7 +180,7 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
   if (auto* text = o.GetComponent<engine::Text>(); text != nullptr && text->enabled() && font_ != nullptr)
     DrawText(list, font_, *text, rect, unit);
   else if (held != nullptr && font_ != nullptr && o.childCount() == 0)
-    DrawControlLabel(list, font_, held->control, rect, unit);
+    DrawControlIcon(list, font_, held->control, rect, unit, held->pressed);
   else if (image != nullptr && image->enabled() && image->sprite && !image->sprite->text.empty() && font_ != nullptr) {
     // A picture that says something (a countdown's number) says it in dark letters filling it.
     engine::Text says;

@@ -1,0 +1,192 @@
+#include "ui_icons.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace window {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+ImU32 Col(float r, float g, float b, float a = 1) {
+  auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return IM_COL32(byte(r), byte(g), byte(b), byte(a));
+}
+
+ImU32 Col(engine::Color c) { return Col(c.r, c.g, c.b, c.a); }
+
+void Coin(ImDrawList& list, ImVec2 c, float r) {
+  list.AddCircleFilled(ImVec2(c.x, c.y + r * 0.1f), r, Col(0, 0, 0, 0.35f), 32);
+  list.AddCircleFilled(c, r, Col(0.8f, 0.52f, 0.06f), 32);
+  list.AddCircleFilled(c, r * 0.84f, Col(1.0f, 0.8f, 0.2f), 32);
+  list.AddCircle(c, r * 0.6f, Col(0.85f, 0.58f, 0.08f), 32, std::max(1.0f, r * 0.1f));
+  // A glint at the top left.
+  list.PathArcTo(c, r * 0.72f, kPi * 1.05f, kPi * 1.45f, 10);
+  list.PathStroke(Col(1, 1, 0.85f, 0.9f), 0, std::max(1.0f, r * 0.1f));
+}
+
+void Badge(ImDrawList& list, const UiRect& r, engine::Color color) {
+  ImVec2 c((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  float w = r.x1 - r.x0, h = r.y1 - r.y0;
+  if (w > h * 1.3f) {
+    // A wide badge ("GO!"): a pill.
+    float round = h / 2;
+    list.AddRectFilled(ImVec2(r.x0, r.y0 + h * 0.06f), ImVec2(r.x1, r.y1 + h * 0.06f), Col(0, 0, 0, 0.35f * color.a), round);
+    list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(color), round);
+    list.AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(1, 1, 1, color.a), round, 0, std::max(2.0f, h * 0.06f));
+    return;
+  }
+  float radius = std::min(w, h) / 2;
+  list.AddCircleFilled(ImVec2(c.x, c.y + radius * 0.08f), radius, Col(0, 0, 0, 0.35f * color.a), 48);
+  list.AddCircleFilled(c, radius, Col(color), 48);
+  list.AddCircle(c, radius * 0.93f, Col(1, 1, 1, color.a), 48, std::max(2.0f, radius * 0.1f));
+}
+
+void Banner(ImDrawList& list, const UiRect& r, engine::Color face, engine::Color band, float unit, bool stars) {
+  float round = std::min(18.0f * unit, (r.y1 - r.y0) * 0.1f);
+  float bandBottom = r.y0 + (r.y1 - r.y0) * 0.24f;
+  list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(face), round);
+  list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, bandBottom), Col(band), round, ImDrawFlags_RoundCornersTop);
+  list.AddRectFilled(ImVec2(r.x0, bandBottom - 4 * unit), ImVec2(r.x1, bandBottom), Col(0, 0, 0, 0.25f));
+  list.AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(1, 1, 1, 0.18f * face.a), round, 0, std::max(1.0f, 3 * unit));
+  if (!stars) return;
+  // Three stars sitting on the band's top edge.
+  for (int i = -1; i <= 1; ++i) {
+    float size = (i == 0 ? 46.0f : 34.0f) * unit;
+    ImVec2 c((r.x0 + r.x1) / 2 + static_cast<float>(i) * 90 * unit, r.y0 - (i == 0 ? 6 : 0) * unit);
+    ImVec2 pts[10];
+    for (int k = 0; k < 10; ++k) {
+      float a = -kPi / 2 + static_cast<float>(k) * kPi / 5;
+      float rad = k % 2 == 0 ? size : size * 0.45f;
+      pts[k] = ImVec2(c.x + std::cos(a) * rad, c.y + std::sin(a) * rad);
+    }
+    for (int k = 0; k < 10; k += 2) {
+      // As five triangles round the centre, so the concave outline fills exactly.
+      list.AddTriangleFilled(c, pts[k], pts[(k + 1) % 10], Col(1, 0.8f, 0.18f));
+      list.AddTriangleFilled(c, pts[(k + 9) % 10], pts[k], Col(1, 0.8f, 0.18f));
+    }
+    list.AddPolyline(pts, 10, Col(0.7f, 0.45f, 0.05f), ImDrawFlags_Closed, std::max(1.0f, 2.5f * unit));
+  }
+}
+
+void Words(ImDrawList& list, ImFont* font, const char* text, ImVec2 centre, float size, ImU32 color) {
+  if (font == nullptr) return;
+  ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text);
+  list.AddText(font, size, ImVec2(centre.x - extent.x / 2, centre.y - extent.y / 2), color, text);
+}
+
+// A triangle pointing at `angle` (0: right, pi/2: down), inside a circle of `r` round `c`.
+void Arrow(ImDrawList& list, ImVec2 c, float r, float angle, ImU32 color) {
+  ImVec2 p[3];
+  for (int k = 0; k < 3; ++k) {
+    float a = angle + static_cast<float>(k) * 2 * kPi / 3;
+    p[k] = ImVec2(c.x + std::cos(a) * r, c.y + std::sin(a) * r);
+  }
+  list.AddTriangleFilled(p[0], p[1], p[2], color);
+}
+
+}  // namespace
+
+engine::Color ControlFace(bool held) {
+  return held ? engine::Color{0.7f, 0.7f, 0.7f, 0.92f} : engine::Color{0.07f, 0.08f, 0.11f, 0.72f};
+}
+
+bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, engine::Color color, float unit) {
+  ImVec2 c((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  float radius = std::min(r.x1 - r.x0, r.y1 - r.y0) / 2;
+  if (icon == "coin") {
+    Coin(list, c, radius);
+    return true;
+  }
+  if (icon == "badge") {
+    Badge(list, r, color);
+    return true;
+  }
+  if (icon == "panel_win") {
+    Banner(list, r, color, {0.13f, 0.52f, 0.25f, 1}, unit, true);
+    return true;
+  }
+  if (icon == "panel_fail") {
+    Banner(list, r, color, {0.68f, 0.12f, 0.1f, 1}, unit, false);
+    return true;
+  }
+  if (icon == "pill") {
+    float round = (r.y1 - r.y0) / 2;
+    list.AddRectFilled(ImVec2(r.x0, r.y0 + 4 * unit), ImVec2(r.x1, r.y1 + 4 * unit), Col(0, 0, 0, 0.3f * color.a), round);
+    list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(color), round);
+    list.AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(1, 1, 1, 0.8f * color.a), round, 0, std::max(1.0f, 3 * unit));
+    return true;
+  }
+  return false;
+}
+
+void DrawControlIcon(ImDrawList& list, ImFont* font, vehicle::VehicleControl control, const UiRect& r, float unit, bool held) {
+  const ImU32 ink = held ? Col(0.08f, 0.09f, 0.12f) : Col(1, 1, 1);
+  const float w = r.x1 - r.x0, h = r.y1 - r.y0, s = std::min(w, h);
+  const ImVec2 c((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  const float line = std::max(1.5f, s * 0.06f);
+  const float label = std::max(8.0f, std::min(30.0f * unit, s * 0.22f));
+  auto pedal = [&](const char* word, float width) {
+    // A pedal with grips above its word.
+    float pw = w * width, ph = h * 0.5f, top = r.y0 + h * 0.14f;
+    ImVec2 a(c.x - pw / 2, top), b(c.x + pw / 2, top + ph);
+    list.AddRect(a, b, ink, pw * 0.18f, 0, line);
+    for (int k = 1; k <= 3; ++k) {
+      float y = top + ph * static_cast<float>(k) / 4;
+      list.AddLine(ImVec2(a.x + pw * 0.22f, y), ImVec2(b.x - pw * 0.22f, y), ink, line * 0.8f);
+    }
+    Words(list, font, word, ImVec2(c.x, r.y1 - h * 0.2f), label, ink);
+  };
+  switch (control) {
+    case vehicle::VehicleControl::Throttle: pedal("GAS", 0.42f); break;
+    case vehicle::VehicleControl::Brake: pedal("BRAKE", 0.6f); break;
+    case vehicle::VehicleControl::SteerLeft: Arrow(list, c, s * 0.3f, kPi, ink); break;
+    case vehicle::VehicleControl::SteerRight: Arrow(list, c, s * 0.3f, 0, ink); break;
+    case vehicle::VehicleControl::Handbrake:
+      list.AddCircle(c, s * 0.3f, ink, 32, line);
+      list.PathArcTo(c, s * 0.4f, kPi * 0.75f, kPi * 1.25f, 8);
+      list.PathStroke(ink, 0, line);
+      list.PathArcTo(c, s * 0.4f, -kPi * 0.25f, kPi * 0.25f, 8);
+      list.PathStroke(ink, 0, line);
+      Words(list, font, "P", c, s * 0.38f, ink);
+      break;
+    case vehicle::VehicleControl::GearUp:
+    case vehicle::VehicleControl::GearDown: {
+      bool up = control == vehicle::VehicleControl::GearUp;
+      Arrow(list, ImVec2(c.x, c.y - h * (up ? 0.1f : 0.04f)), s * 0.2f, up ? -kPi / 2 : kPi / 2, ink);
+      Words(list, font, up ? "GEAR +" : "GEAR -", ImVec2(c.x, r.y1 - h * 0.2f), label * 0.9f, ink);
+      break;
+    }
+    case vehicle::VehicleControl::Headlights: {
+      // A lamp throwing three beams to the right.
+      float lr = s * 0.2f;
+      ImVec2 lc(c.x - s * 0.1f, c.y);
+      list.PathArcTo(lc, lr, -kPi / 2, kPi / 2, 12);
+      list.PathFillConvex(ink);
+      list.AddRectFilled(ImVec2(lc.x - lr * 0.3f, lc.y - lr), ImVec2(lc.x, lc.y + lr), ink);
+      for (int k = -1; k <= 1; ++k) {
+        float y = c.y + static_cast<float>(k) * lr * 0.7f;
+        list.AddLine(ImVec2(lc.x + lr * 1.3f, y), ImVec2(lc.x + lr * 2.4f, y + static_cast<float>(k) * lr * 0.25f), ink, line);
+      }
+      break;
+    }
+    case vehicle::VehicleControl::Indicators:
+      Arrow(list, ImVec2(c.x - s * 0.17f, c.y), s * 0.17f, kPi, ink);
+      Arrow(list, ImVec2(c.x + s * 0.17f, c.y), s * 0.17f, 0, ink);
+      break;
+    case vehicle::VehicleControl::CameraView: {
+      float bw = s * 0.56f, bh = s * 0.38f;
+      ImVec2 a(c.x - bw / 2, c.y - bh / 2 + s * 0.04f), b(c.x + bw / 2, c.y + bh / 2 + s * 0.04f);
+      list.AddRectFilled(ImVec2(c.x - bw * 0.2f, a.y - s * 0.09f), ImVec2(c.x + bw * 0.12f, a.y + 1), ink, s * 0.03f);
+      list.AddRect(a, b, ink, s * 0.06f, 0, line);
+      list.AddCircle(ImVec2(c.x, (a.y + b.y) / 2), bh * 0.3f, ink, 24, line);
+      break;
+    }
+  }
+}
+
+}  // namespace window
