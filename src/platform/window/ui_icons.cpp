@@ -46,29 +46,32 @@ void Badge(ImDrawList& list, const UiRect& r, engine::Color color) {
   list.AddCircle(c, radius * 0.93f, Col(1, 1, 1, color.a), 48, std::max(2.0f, radius * 0.1f));
 }
 
+// A panel with a ribbon across its top edge (where its title sits), and for a win three stars.
 void Banner(ImDrawList& list, const UiRect& r, engine::Color face, engine::Color band, float unit, bool stars) {
-  float round = std::min(18.0f * unit, (r.y1 - r.y0) * 0.1f);
-  float bandBottom = r.y0 + (r.y1 - r.y0) * 0.24f;
+  const float h = r.y1 - r.y0;
+  const float round = std::min(18.0f * unit, h * 0.1f);
   list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(face), round);
-  list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, bandBottom), Col(band), round, ImDrawFlags_RoundCornersTop);
-  list.AddRectFilled(ImVec2(r.x0, bandBottom - 4 * unit), ImVec2(r.x1, bandBottom), Col(0, 0, 0, 0.25f));
   list.AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(1, 1, 1, 0.18f * face.a), round, 0, std::max(1.0f, 3 * unit));
+  const float top = r.y0 - h * 0.08f, bottom = r.y0 + h * 0.1f, over = 34 * unit;
+  const ImU32 fold = Col(band.r * 0.6f, band.g * 0.6f, band.b * 0.6f);
+  // The ribbon's ends fold behind it.
+  list.AddTriangleFilled(ImVec2(r.x0 - over, bottom), ImVec2(r.x0, bottom), ImVec2(r.x0, bottom + 16 * unit), fold);
+  list.AddTriangleFilled(ImVec2(r.x1 + over, bottom), ImVec2(r.x1, bottom + 16 * unit), ImVec2(r.x1, bottom), fold);
+  list.AddRectFilled(ImVec2(r.x0 - over, top + 5 * unit), ImVec2(r.x1 + over, bottom + 5 * unit), Col(0, 0, 0, 0.3f), 6 * unit);
+  list.AddRectFilled(ImVec2(r.x0 - over, top), ImVec2(r.x1 + over, bottom), Col(band), 6 * unit);
+  list.AddRect(ImVec2(r.x0 - over, top), ImVec2(r.x1 + over, bottom), Col(1, 1, 1, 0.35f), 6 * unit, 0, std::max(1.0f, 2 * unit));
   if (!stars) return;
-  // Three stars sitting on the band's top edge.
+  // Three stars over the ribbon, the middle one higher.
   for (int i = -1; i <= 1; ++i) {
-    float size = (i == 0 ? 46.0f : 34.0f) * unit;
-    ImVec2 c((r.x0 + r.x1) / 2 + static_cast<float>(i) * 90 * unit, r.y0 - (i == 0 ? 6 : 0) * unit);
+    float size = (i == 0 ? 40.0f : 30.0f) * unit;
+    ImVec2 c((r.x0 + r.x1) / 2 + static_cast<float>(i) * 80 * unit, top - (i == 0 ? 30.0f : 18.0f) * unit);
     ImVec2 pts[10];
     for (int k = 0; k < 10; ++k) {
       float a = -kPi / 2 + static_cast<float>(k) * kPi / 5;
       float rad = k % 2 == 0 ? size : size * 0.45f;
       pts[k] = ImVec2(c.x + std::cos(a) * rad, c.y + std::sin(a) * rad);
     }
-    for (int k = 0; k < 10; k += 2) {
-      // As five triangles round the centre, so the concave outline fills exactly.
-      list.AddTriangleFilled(c, pts[k], pts[(k + 1) % 10], Col(1, 0.8f, 0.18f));
-      list.AddTriangleFilled(c, pts[(k + 9) % 10], pts[k], Col(1, 0.8f, 0.18f));
-    }
+    for (int k = 0; k < 10; ++k) list.AddTriangleFilled(c, pts[k], pts[(k + 1) % 10], Col(1, 0.8f, 0.18f));
     list.AddPolyline(pts, 10, Col(0.7f, 0.45f, 0.05f), ImDrawFlags_Closed, std::max(1.0f, 2.5f * unit));
   }
 }
