@@ -58,10 +58,11 @@ void BM_InterstitialWaterfallCycle(benchmark::State& state) {
   for (auto _ : state) {
     // Back to High with nothing loaded, as after a closed ad; the notifications start empty, as
     // entries left by failures would otherwise pile up over the iterations.
-    AdmobAdsManager::mediumECPM = Notification{};
-    AdmobAdsManager::lowEcpm = Notification{};
-    if (auto ad = m->interstitial3.load()) ad->Destroy();
-    AdmobAdsManager::InterstitialTiers().Set(AdmobAdsManager::AD_R_T::High);
+    Waterfall<ads_sdk::InterstitialAd>& interstitial = m->waterfall<ads_sdk::InterstitialAd>(LoadOperation::Interstitial);
+    interstitial.state().toMedium = Notification{};
+    interstitial.state().toLow = Notification{};
+    if (auto ad = interstitial.Slot(AdTier::Low)) ad->Destroy();
+    interstitial.state().flags.Set(AdTier::High);
     MediationHandler::iAdStatus = AdLoadingStatus::NotLoaded;
     static_cast<MediationHandler*>(m)->LoadInterstitial();
     while (MediationHandler::iAdStatus != AdLoadingStatus::Loaded) {

@@ -94,7 +94,7 @@ void EndInput() {
       std::abort();
     }
   }
-  engine::Log::Clear();
+  engine::Log::ForgetBefore(engine::Log::NextSeq());
 }
 
 }  // namespace fuzz

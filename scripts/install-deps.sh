@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds with, when any is missing; with --bench, also
+# Installs the Debian packages the project builds with (and packages with: CPack's Debian
+# generator reads the libraries' packages with dpkg-shlibdeps), when any is missing; with --bench, also
 # what scripts/run-bench.sh needs to print its table; with --fuzz, the fuzzing toolchain.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
   libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libassimp-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
+  dpkg-dev file desktop-file-utils
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(python3 time); fi
 # The fuzz targets build with clang and link libFuzzer (scripts/fuzz.sh).

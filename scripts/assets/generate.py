@@ -231,7 +231,7 @@ def text(name, pos, value, size=(400, 60), active=True, font=None):
 
 def coin(pos, size=64):
     """A coin beside a sum of cash."""
-    return obj("Coin", pos, None, [comp("Image", sprite="coin")], size=(size, size), layer=5)
+    return obj("Coin", pos, None, [comp("Image", sprite="coin", raycastTarget=False)], size=(size, size), layer=5)
 
 
 def figure(name, pos, caption, colour=None):
@@ -240,7 +240,8 @@ def figure(name, pos, caption, colour=None):
     if colour:
         fields["color"] = colour
     return obj(name, pos, None, [comp("Text", **fields)], [
-        obj("Caption", [0, 0, 0], None, [comp("Text", text=caption, fontSize=42, alignment="Left", color=[0.78, 0.83, 0.92, 1])],
+        obj("Caption", [0, 0, 0], None, [comp("Text", text=caption, fontSize=42, alignment="Left", color=[0.78, 0.83, 0.92, 1],
+                                               raycastTarget=False)],
             size=(640, 70), layer=5),
         coin([358, 0, 0], 56)], size=(640, 70), layer=5)
 
@@ -388,17 +389,20 @@ def scene():
                                                   comp("Text", text="+50", fontSize=52, color=[0.2, 0.12, 0.02, 1]),
                                                   comp("Objectoff_Timer", Offobject="Canvas/CheckpointCash", times=1.5)],
             [coin([-125, 0, 0])], active=False, size=(360, 120), layer=5),
-        obj("PausePanel", [0, 0, 0], None, [comp("Image", sprite="hud_panel")], [
+        # The modal panels sit over a dimmed backdrop that takes every click under them.
+        obj("PausePanel", [0, 0, 0], None, [comp("Image", sprite="hud_panel"), comp("Backdrop")], [
             obj("PauseMenu", [0, 0, 0], None, None, [
                 text("Title", [0, 220, 0], "Paused"),
                 button("Resume", [0, 60, 0], ui, hud, "ResumeLevel", sprite="button_green", size=(320, 96), label="Resume"),
                 button("Restart", [0, -60, 0], ui, hud, "RestartGame", sprite="button_plain", size=(320, 96), label="Restart"),
                 button("Menu", [0, -180, 0], ui, hud, "ReturnMenu", sprite="button_plain", size=(320, 96), label="Menu"),
             ], size=(900, 620), layer=5),
-            obj("Frame", [0, 0, 0], None, [comp("Image", sprite="panel_frame")], size=(900, 620), layer=5),
+            # The frame's band along the top edge: drawn over the pause menu, so it takes no clicks.
+            obj("Frame", [0, 290, 0], None, [comp("Image", sprite="panel_frame", raycastTarget=False)], size=(900, 40),
+                layer=5),
             obj("ResumeOverlay", [0, 0, 0], None, [comp("Text", text="Get ready...")], active=False, size=(900, 620), layer=5),
         ], active=False, size=(900, 620), layer=5),
-        obj("WinPanel", [0, 0, 0], None, [comp("Image", sprite="win_panel")], [
+        obj("WinPanel", [0, 0, 0], None, [comp("Image", sprite="win_panel"), comp("Backdrop")], [
             text("Title", [0, 304, 0], "Level complete!", size=(800, 90), font=56),
             figure("CheckpointCash", [0, 150, 0], "Checkpoints"),
             figure("TotalCash", [0, 50, 0], "Total", colour=[1, 0.84, 0.3, 1]),
@@ -406,19 +410,21 @@ def scene():
             button("Restart", [-200, -230, 0], ui, hud, "RestartGame", sprite="button_plain", size=(320, 96), label="Restart"),
             button("Menu", [200, -230, 0], ui, hud, "ReturnMenu", sprite="button_plain", size=(320, 96), label="Menu"),
         ], active=False, size=(900, 620), layer=5),
-        obj("FailPanel", [0, 0, 0], None, [comp("Image", sprite="fail_panel")], [
+        obj("FailPanel", [0, 0, 0], None, [comp("Image", sprite="fail_panel"), comp("Backdrop")], [
             text("Title", [0, 304, 0], "Level failed", size=(800, 90), font=56),
             button("Restart", [0, 0, 0], ui, hud, "RestartGame", sprite="button_green", size=(320, 96), label="Restart"),
             button("Menu", [0, -130, 0], ui, hud, "ReturnMenu", sprite="button_plain", size=(320, 96), label="Menu"),
         ], active=False, size=(900, 620), layer=5),
-        obj("Instructions", [0, 0, 0], None, [comp("Image", sprite="instructions")], [
+        obj("Instructions", [0, 0, 0], None, [comp("Image", sprite="instructions"), comp("Backdrop")], [
             text("Text", [0, 120, 0], "Steer with the wheel, press the pedals. Park in the green spot.", size=(1000, 200)),
             button("Ok", [0, -250, 0], ui, hud, "Instructionoff", sprite="button_green", size=(320, 96), label="OK"),
         ], active=False, size=(1100, 700), layer=5),
         obj("LoadingScreen", [0, 0, 0], None, [comp("Image", sprite="loading_screen")], active=False, size=(1920, 1080), layer=5),
     ]
     objects.append(obj("Canvas", None, None, None, canvas_children, size=(1920, 1080), layer=5))
-    doc = {"name": "gameplay", "settings": {"skybox": "DaySky", "ambientLight": [0.4, 0.4, 0.42, 1]}, "objects": objects}
+    # The level stands still while an ad covers it: nothing moves unseen.
+    doc = {"name": "gameplay", "settings": {"skybox": "DaySky", "ambientLight": [0.4, 0.4, 0.42, 1],
+                                            "pauseUnderFullScreenContent": True}, "objects": objects}
     write("scenes/gameplay.json", doc)
 
 

@@ -1,4 +1,5 @@
-// The ad manager's life: set-up, start-up and the adapter walk, the gates, and the app-open ad.
+// The ad manager's life: set-up, start-up and the adapter walk, the hand-off of SDK outcomes, the
+// online gate, the one full-screen place, and the app-open ad.
 #include "ad_event_logs.h"
 #include "admob_ads_manager.h"
 
@@ -7,7 +8,7 @@
 using ads_sdk::AdRequest;
 using GA = AdmobGAEvents;
 
-const engine::EnumInfo& engine::EnumTraits<AdmobAdsManager::AD_R_T>::Info() {
+const engine::EnumInfo& engine::EnumTraits<AdTier>::Info() {
   static const EnumInfo info{"AD_R_T", {{"High", 0}, {"Medium", 1}, {"Low", 2}}};
   return info;
 }
@@ -88,11 +89,9 @@ void AdmobAdsManager::MediationAdapterConsent(const std::string& AdapterClassnam
   if (AdapterClassname.find(ads_sdk::kMainEntryClass) == std::string::npos) return;
   Logging::Log("Zelk >> Admob consent is send");
   isAdmobInitialized = true;
-  MediationHandler& ads = *this;
-  ads.LoadInterstitial();
-  ads.LoadRewardedVideo();
-  ads.LoadSmallBanner();
-  ads.LoadMediumBanner();
+  for (LoadOperation format : {LoadOperation::Interstitial, LoadOperation::RewardedVideo, LoadOperation::SmallBanner,
+                               LoadOperation::MediumBanner})
+    RunLoad(*this, format);
   LoadAppOpenAd();
 }
 
@@ -111,30 +110,27 @@ bool AdmobAdsManager::PassesOnlineGate(LoadOperation format) {
 void AdmobAdsManager::ResumeStoppedWaterfalls() {
   static constexpr LoadOperation kFormats[] = {LoadOperation::Interstitial, LoadOperation::RewardedVideo,
                                                LoadOperation::SmallBanner, LoadOperation::MediumBanner};
-  MediationHandler& ads = *this;
   for (LoadOperation format : kFormats) {
     bool& stopped = stoppedOffline_[static_cast<size_t>(format)];
     if (!stopped) continue;
     stopped = false;
-    switch (format) {
-      case LoadOperation::Interstitial:
-        InterstitialTiers().Set(AD_R_T::High);
-        ads.LoadInterstitial();
-        break;
-      case LoadOperation::RewardedVideo:
-        RewardedTiers().Set(AD_R_T::High);
-        ads.LoadRewardedVideo();
-        break;
-      case LoadOperation::SmallBanner:
-        SmallBannerTiers().Set(AD_R_T::High);
-        ads.LoadSmallBanner();
-        break;
-      case LoadOperation::MediumBanner:
-        MediumBannerTiers().Set(AD_R_T::High);
-        ads.LoadMediumBanner();
-        break;
-    }
+    waterfall(format).state().flags.Set(AdTier::High);
+    RunLoad(*this, format);
   }
+}
+
+void AdmobAdsManager::HandOff(LoadOperation format, AdEvent event, AD_R_T tier) {
+  OnMain(Weak(), [format, event, tier](AdmobAdsManager& m) { m.waterfall(format).Run(event, tier, m); });
+}
+
+WaterfallBase& AdmobAdsManager::waterfall(LoadOperation format) {
+  switch (format) {
+    case LoadOperation::Interstitial: return interstitial_;
+    case LoadOperation::RewardedVideo: return rewarded_;
+    case LoadOperation::SmallBanner: return smallBanner_;
+    case LoadOperation::MediumBanner: return mediumBanner_;
+  }
+  return interstitial_;
 }
 
 bool AdmobAdsManager::ClaimScreen(const std::shared_ptr<ads_sdk::FullScreenAd>& ad) {

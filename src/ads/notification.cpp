@@ -16,17 +16,19 @@ void Notification::Unsubscribe(MediationHandler& handler, LoadOperation op) {
   }
 }
 
+void RunLoad(MediationHandler& handler, LoadOperation op) {
+  switch (op) {
+    case LoadOperation::Interstitial: handler.LoadInterstitial(); break;
+    case LoadOperation::SmallBanner: handler.LoadSmallBanner(); break;
+    case LoadOperation::MediumBanner: handler.LoadMediumBanner(); break;
+    case LoadOperation::RewardedVideo: handler.LoadRewardedVideo(); break;
+  }
+}
+
 void Notification::Raise() const {
   // An entry's load may subscribe more entries: raise the list as it was.
   std::vector<Entry> raised = entries_;
   for (const Entry& e : raised) {
-    MediationHandler* h = e.handler.Get();
-    if (h == nullptr) continue;
-    switch (e.op) {
-      case LoadOperation::Interstitial: h->LoadInterstitial(); break;
-      case LoadOperation::SmallBanner: h->LoadSmallBanner(); break;
-      case LoadOperation::MediumBanner: h->LoadMediumBanner(); break;
-      case LoadOperation::RewardedVideo: h->LoadRewardedVideo(); break;
-    }
+    if (MediationHandler* h = e.handler.Get()) RunLoad(*h, e.op);
   }
 }

@@ -8,7 +8,11 @@
 
 class MediationHandler;
 
+// The four formats, named by their load operation.
 enum class LoadOperation { Interstitial, SmallBanner, MediumBanner, RewardedVideo };
+
+// Calls the load operation through the interface, so that the implementation's operation runs.
+void RunLoad(MediationHandler& handler, LoadOperation op);
 
 class Notification {
  public:

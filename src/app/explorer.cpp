@@ -501,7 +501,9 @@ int Explore(const ExploreOptions& options) {
   std::printf("explore: seed %u: the shortest action list found (%zu of %zu actions, %d replays)%s, as a scenario:\n",
               options.seed, report.shortest.size(), report.actions, report.replays,
               report.reproduced ? "" : " (it did not break the rule again when replayed)");
-  std::printf("seed %u\n%sstart\n", options.seed, options.game.offline ? "network offline\n" : "");
+  std::printf("seed %u\n", options.seed);
+  for (const std::string& pattern : ExplorerRules::ExpectedErrorPatterns()) std::printf("allow error /%s/\n", pattern.c_str());
+  std::printf("%sstart\n", options.game.offline ? "network offline\n" : "");
   for (const std::string& action : report.shortest) {
     std::printf("%s\n", action.c_str());
     if (action == "crash") std::printf("start\n");

@@ -12,15 +12,19 @@ namespace {
 // Error lines the game writes on purpose in ordinary play, with what must be true for one to be
 // expected.
 struct ExpectedError {
+  std::string pattern;
   std::regex line;
   bool onlyNearOffline;  // expected only while offline, or within a few seconds of it
 };
 
 const std::vector<ExpectedError>& ExpectedErrors() {
-  static const std::vector<ExpectedError> expected{
-      {std::regex("App open ad is not ready yet\\."), false},
-      {std::regex(".*failed to load an ad with error : .*Network error.*"), true},
-  };
+  static const std::vector<ExpectedError> expected = [] {
+    std::vector<ExpectedError> list;
+    for (auto [pattern, nearOffline] : {std::pair{"App open ad is not ready yet\\.", false},
+                                        std::pair{".*failed to load an ad with error : .*Network error.*", true}})
+      list.push_back({pattern, std::regex(pattern), nearOffline});
+    return list;
+  }();
   return expected;
 }
 
@@ -32,6 +36,12 @@ constexpr double kRewardDelay = 0.5;
 constexpr double kFrameTime = 0.05;
 
 }  // namespace
+
+std::vector<std::string> ExplorerRules::ExpectedErrorPatterns() {
+  std::vector<std::string> patterns;
+  for (const ExpectedError& e : ExpectedErrors()) patterns.push_back(e.pattern);
+  return patterns;
+}
 
 ExplorerRules::ExplorerRules(std::optional<int> cash, bool offline) : lastCash_(cash), offline_(offline) {
   if (offline) lastOffline_ = 0;

@@ -36,6 +36,10 @@ struct GameView {
 
 class ExplorerRules {
  public:
+  // The error lines ordinary play writes on purpose, as regular expressions (a scenario of the
+  // explorer's allows them).
+  static std::vector<std::string> ExpectedErrorPatterns();
+
   // `cash`: the balance the previous process of the run last saw (a kill must not lose it);
   // `offline`: the device's network at the start.
   explicit ExplorerRules(std::optional<int> cash = std::nullopt, bool offline = false);

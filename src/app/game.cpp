@@ -13,11 +13,8 @@
 #include "physics/physics.h"
 #include "progress/progress.h"
 #include "services/services.h"
+#include "session_recorder.h"
 #include "vehicle/vehicle.h"
-
-#ifndef BUSGAME_ASSET_DIR
-#define BUSGAME_ASSET_DIR "assets"
-#endif
 
 namespace app {
 
@@ -55,11 +52,6 @@ std::filesystem::path DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0')
     return std::filesystem::path(home) / ".local" / "share" / "busgame";
   return std::filesystem::current_path() / "busgame-data";
-}
-
-std::filesystem::path DefaultAssetDir() {
-  if (const char* dir = std::getenv("BUSGAME_ASSETS"); dir != nullptr && *dir != '\0') return dir;
-  return BUSGAME_ASSET_DIR;
 }
 
 Game::Game(const GameOptions& options)
@@ -100,11 +92,20 @@ Game::Game(const GameOptions& options)
   adNetwork_ = std::make_unique<ads_sdk::AdNetwork>(world_);
 
   world_.LoadScene(0);
+  if (options_.recorder) options_.recorder->Attach(world_);
 }
 
 // The world goes first (members are destroyed in reverse order), so its destroy steps may still
 // write to the store.
-Game::~Game() = default;
+Game::~Game() {
+  if (options_.recorder) options_.recorder->Detach(world_);
+}
+
+void Game::Frame(double seconds) {
+  if (options_.recorder) options_.recorder->Frame(seconds);
+  world_.Frame(seconds);
+  if (options_.afterFrame) options_.afterFrame(*this);
+}
 
 uint64_t Game::FramesFor(double seconds, double frameSeconds) {
   if (!(seconds > 0) || !(frameSeconds > 0)) return 0;

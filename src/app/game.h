@@ -10,11 +10,13 @@
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
 #include "online/online.h"
+#include "paths.h"
 #include "prefs/pref_store.h"
 
 namespace app {
 
 class Game;
+class SessionRecorder;
 
 struct GameOptions {
   std::filesystem::path dataDir;   // the store lives here
@@ -36,6 +38,8 @@ struct GameOptions {
   // restarts, benchmark repeats) so that each file is parsed once for all of them; null: the
   // game process makes one of its own.
   std::shared_ptr<engine::SceneCatalog> catalog;
+  // Writes the session down as it is played (session_recorder.h); null: nothing is recorded.
+  std::shared_ptr<SessionRecorder> recorder;
 };
 
 // Device figures as "memory=MB graphics=MB cores=N mhz=N", or the name of a profile of
@@ -47,8 +51,6 @@ void RegisterAllTypes();
 
 // The default data directory: $XDG_DATA_HOME/busgame, else ~/.local/share/busgame.
 std::filesystem::path DefaultDataDir();
-// The asset folder: $BUSGAME_ASSETS, else the one the build was made from.
-std::filesystem::path DefaultAssetDir();
 
 class Game {
  public:
@@ -60,10 +62,7 @@ class Game {
   void Boot() { Frame(); }
   void Frame() { Frame(options_.frameSeconds); }
   // One frame of `seconds` (the window mode's real frame time).
-  void Frame(double seconds) {
-    world_.Frame(seconds);
-    if (options_.afterFrame) options_.afterFrame(*this);
-  }
+  void Frame(double seconds);
   void RunFrames(uint64_t frames);
   // Frames of the configured frame time until `seconds` of unscaled time have passed.
   void RunFor(double seconds);

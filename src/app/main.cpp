@@ -5,6 +5,7 @@
 //                           when there is a display, headless otherwise
 //   busgame explore         plays the game as a seeded monkey, checking its rules every frame
 //   busgame commands        lists the scenario commands, checks and references
+// A mistaken command line exits with 2 (usage.h).
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "game.h"
 #include "scenario_runner.h"
 #include "scenario_table.h"
+#include "session_recorder.h"
+#include "usage.h"
 #include "window_play.h"
 
 namespace {
@@ -21,9 +24,15 @@ int Play(app::GameOptions options, double seconds) {
   engine::Log::SetConsole(true);
   try {
     app::Game game(options);
-    game.Boot();
+    app::SessionRecorder* recorder = options.recorder.get();
+    if (recorder != nullptr) recorder->WriteSessionStart(game);
+    {
+      app::SessionRecorder::Quiet quiet(recorder);
+      game.Boot();
+    }
     uint64_t frames = app::Game::FramesFor(seconds, options.frameSeconds);
     for (uint64_t i = 0; i < frames && !game.world().application().quitRequested(); ++i) game.Frame();
+    if (recorder != nullptr) recorder->WriteEnd(game);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());
     return 2;
@@ -37,8 +46,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"busgame: a bus parking and stunt game"};
   // The common options may come before or after the subcommand (`busgame run --data D FILE`).
   cli.fallthrough();
+  cli.set_version_flag("--version", "busgame " BUSGAME_VERSION);
   app::GameOptions game;
-  game.assetDir = app::DefaultAssetDir();
   // One catalog for the whole run: every game process of it (each scenario, each restart) reads
   // a scene file once.
   game.catalog = std::make_shared<engine::SceneCatalog>();
@@ -59,6 +68,8 @@ int main(int argc, char** argv) {
   CLI::App* run = cli.add_subcommand("run", "play scenario files and check them");
   run->add_option("files", scenarios.files, "scenario files")->required()->check(CLI::ExistingFile);
   run->add_option("--junit", scenarios.junitFile, "also write a JUnit XML report");
+  std::string recordFile;
+  run->add_option("--record", recordFile, "write the session of the one scenario file as a scenario that replays it");
 
   double seconds = 10;
   app::WindowPlayOptions windowed;
@@ -72,6 +83,7 @@ int main(int argc, char** argv) {
   play->add_option("--script", windowed.script, "play this scenario file instead of a person")->check(CLI::ExistingFile);
   play->add_option("--screenshot-dir", windowed.screenshotDir, "where the scenario's screenshot NAME writes NAME.png");
   play->add_flag("--stats", windowed.stats, "print each scene's frame time, split into logic and drawing");
+  play->add_option("--record", recordFile, "write the session as a scenario that replays it (`busgame run FILE`)");
 
   CLI::App* commands = cli.add_subcommand("commands", "list the scenario commands, checks and references");
 
@@ -81,11 +93,20 @@ int main(int argc, char** argv) {
   exploreCommand->add_option("--seed", explore.seed, "the seed of the player's choices and of the game");
   exploreCommand->add_option("--seconds", explore.seconds, "game seconds to play")->check(CLI::NonNegativeNumber);
 
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app::ReportParseError(cli, e);
+  }
 
   if (*commands) {
     std::fputs(app::Table::Get().Listing().c_str(), stdout);
     return 0;
+  }
+  if (game.assetDir.empty()) game.assetDir = app::DefaultAssetDir();
+  if (game.assetDir.empty()) {
+    std::fprintf(stderr, "busgame: %s\n", app::MissingAssetsMessage().c_str());
+    return 1;
   }
 
   if (!device.empty()) {
@@ -94,6 +115,14 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // A recorded session is written by the process that plays it (the window's own, in a window).
+  auto record = [&](app::GameOptions& into) {
+    if (recordFile.empty()) return true;
+    std::string error;
+    into.recorder = app::SessionRecorder::Create(recordFile, error);
+    if (into.recorder == nullptr) std::fprintf(stderr, "busgame: --record: %s\n", error.c_str());
+    return into.recorder != nullptr;
+  };
   if (*exploreCommand) {
     explore.game = game;
     explore.verbose = verbose;
@@ -107,6 +136,7 @@ int main(int argc, char** argv) {
       windowed.scriptDataDir = dataDir;
       windowed.seconds = secondsOption->count() > 0 ? seconds : 0;
       windowed.verbose = verbose;
+      windowed.recordFile = recordFile;
       bool windowFailed = false;
       int code = app::PlayInWindow(windowed, windowFailed);
       if (!windowFailed || forceWindow) return code;
@@ -121,9 +151,11 @@ int main(int argc, char** argv) {
       scenarios.dataDir = dataDir;
       scenarios.files = {windowed.script};
       scenarios.verbose = verbose;
+      if (!record(scenarios.game)) return 1;
       return app::RunScenarios(scenarios);
     }
     game.dataDir = dataDir.empty() ? app::DefaultDataDir() : std::filesystem::path(dataDir);
+    if (!record(game)) return 1;
     return Play(game, seconds);
   }
   scenarios.game = game;
@@ -135,5 +167,10 @@ int main(int argc, char** argv) {
   } else {
     scenarios.verbose = verbose;
   }
+  if (!recordFile.empty() && scenarios.files.size() != 1) {
+    std::fprintf(stderr, "busgame: --record writes the session of one scenario file, not of %zu\n", scenarios.files.size());
+    return 2;
+  }
+  if (!record(scenarios.game)) return 1;
   return app::RunScenarios(scenarios);
 }

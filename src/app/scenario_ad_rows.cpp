@@ -157,11 +157,12 @@ Rows AdRows() {
   commands.push_back({.name = "app",
                       .operands = {Choice({"background", "foreground"})},
                       .needs = Needs::Game,
-                      .help = "the app goes to the background or comes back",
+                      .help = "the app goes to the background or comes back, as a window minimised or restored "
+                              "does: the ads SDK hears it, and the game stands still while it is away",
                       .run = [](ScenarioContext& s, const Command& c) {
-                        s.game().adNetwork().RaiseAppState(c.operands[0].IsWord("foreground") ? ads_sdk::AppState::Foreground
-                                                                                               : ads_sdk::AppState::Background);
-                      }});
+                        s.game().world().application().SetInBackground(c.operands[0].IsWord("background"));
+                      },
+                      .recorded = Recorded::AsInput});
   commands.push_back({.name = "print ads",
                       .help = "prints the full-screen ad and the banners on screen",
                       .run = [](ScenarioContext& s, const Command&) {
@@ -173,7 +174,8 @@ Rows AdRows() {
                             std::printf("on screen: %dx%d banner of %s at position %d\n", v->size().width, v->size().height,
                                         v->unitId().c_str(), static_cast<int>(v->position()));
                         std::fflush(stdout);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
 
   auto& checks = rows.checks;
   checks.push_back({.name = "requests",

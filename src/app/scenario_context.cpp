@@ -1,6 +1,8 @@
 #include "scenario_context.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "engine/check.h"
 #include "engine/field_traits.h"
@@ -25,9 +27,62 @@ void ApplyToConfig(const Command& c, SessionConfig& config, bool running) {
 ScenarioContext::ScenarioContext(const Script& script, SessionConfig& config, Reporter& reporter)
     : script_(script), config_(config), reporter_(reporter) {
   RegisterAllTypes();
+  Log::SetErrorWatcher([this](const engine::LogLine& line) {
+    std::lock_guard lock(errorsMutex_);
+    if (errors_.size() < kMaxSeenErrors)
+      errors_.push_back(SeenError{line.seq, line.text, errorLine_.load(std::memory_order_relaxed), false});
+    else
+      ++errorsBeyond_;
+  });
 }
 
-ScenarioContext::~ScenarioContext() = default;
+ScenarioContext::~ScenarioContext() {
+  // The game goes while the watcher still counts what it writes as it closes.
+  game_.reset();
+  Log::SetErrorWatcher({});
+}
+
+void ScenarioContext::TakeError(uint64_t seq) {
+  std::lock_guard lock(errorsMutex_);
+  auto it = std::lower_bound(errors_.begin(), errors_.end(), seq, [](const SeenError& e, uint64_t s) { return e.seq < s; });
+  if (it != errors_.end() && it->seq == seq) it->taken = true;
+}
+
+void ScenarioContext::ReportUnexpectedErrors() {
+  std::vector<SeenError> seen;
+  size_t beyond = 0;
+  {
+    std::lock_guard lock(errorsMutex_);
+    seen.swap(errors_);
+    beyond = std::exchange(errorsBeyond_, 0);
+  }
+  // The same line at the same command is one report, with its count.
+  std::vector<std::pair<const SeenError*, long>> unexpected;
+  for (const SeenError& e : seen) {
+    if (e.taken) continue;
+    bool allowed = false;
+    for (const SessionConfig::AllowedError& a : config_.allowedErrors)
+      if (a.line <= e.line && LineMatches(a.pattern, e.text)) allowed = true;
+    if (allowed) continue;
+    auto same = std::find_if(unexpected.begin(), unexpected.end(),
+                             [&](const auto& u) { return u.first->line == e.line && u.first->text == e.text; });
+    if (same != unexpected.end()) ++same->second;
+    else unexpected.emplace_back(&e, 1);
+  }
+  for (const auto& [e, count] : unexpected)
+    reporter_.Fail(e->line, "unexpected error line" + (count > 1 ? " (" + std::to_string(count) + " times)" : std::string()) +
+                                ": " + e->text);
+  if (beyond > 0)
+    reporter_.Fail(errorLine_.load(), std::to_string(beyond) + " more error lines, beyond the first " +
+                                          std::to_string(kMaxSeenErrors) + " (run with -v to see them)");
+}
+
+void ScenarioContext::MarkNow() {
+  logMark = Log::NextSeq();
+  Log::ForgetBefore(logMark);
+  eventMark = running() ? game_->services().analytics().nextSeq() : 0;
+  if (running()) game_->services().analytics().ForgetBefore(eventMark);
+}
 
 Game& ScenarioContext::game() {
   ENGINE_EXPECT(game_ != nullptr, "a scenario row that uses the game declares Needs::Game");
@@ -46,7 +101,9 @@ void ScenarioContext::Fail(const std::string& message) {
 }
 
 void ScenarioContext::Start(int line) {
+  errorLine_.store(line, std::memory_order_relaxed);
   logMark = Log::NextSeq();
+  Log::ForgetBefore(logMark);
   eventMark = 0;
   state_.clear();
   foundComponents_.clear();

@@ -4,8 +4,10 @@
 // of the supervisor (a restart or a crash ends it); the settings outlive it.
 #include <any>
 #include <cstdint>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <typeindex>
@@ -36,7 +38,13 @@ struct SessionConfig {
     long index = -1;  // a list entry, or -1 for the whole field
     nlohmann::json value;
   };
+  // An `allow error` row: error lines it matches are expected from its line on.
+  struct AllowedError {
+    Token pattern;
+    int line = 0;
+  };
   GameOptions game;
+  std::vector<AllowedError> allowedErrors;
   std::vector<Assignment> configured;  // applied to every component of that type as it is created
   std::vector<Assignment> statics;     // set before the first start: applied at every process start
   std::vector<Command> replayed;       // run again (their row's atStart) at every process start
@@ -71,13 +79,19 @@ class ScenarioContext {
 
   // The command that runs now; results are reported at its line.
   const Command& command() const;
-  void SetCommand(const Command& c) { current_ = &c; }
+  void SetCommand(const Command& c) {
+    current_ = &c;
+    errorLine_.store(c.line, std::memory_order_relaxed);
+  }
   void ClearCommand() { current_ = nullptr; }
   void Pass() { reporter_.Pass(); }
   void Fail(const std::string& message);
 
   // A new game process: statics reset, the start-up scene loads; failures reported at `line`.
   void Start(int line);
+  // The game closes as a quit app's does (its store folded, its files closed); what it logs
+  // meanwhile counts for the command that was running.
+  void CloseGame() { game_.reset(); }
   // Ends this process once the running command returns.
   void Stop(StopKind kind) { stop_ = kind; }
   std::optional<StopKind> stopRequested() const { return stop_; }
@@ -103,10 +117,21 @@ class ScenarioContext {
   // A line against "TEXT" (equal) or /REGEX/ (a whole match).
   bool LineMatches(const Token& pattern, const std::string& line);
 
-  // Later log, event and ad-request checks look only past these (the `mark` command).
+  // Error lines. Every one this process writes must be expected: matched by an `expect error`
+  // check (which calls TakeError for each line it matched) or allowed by an `allow error` row at
+  // or before the line of the command that was running when it came. ReportUnexpectedErrors
+  // fails the rest, each at that command's line, once the process has ended its work.
+  void TakeError(uint64_t seq);
+  void ReportUnexpectedErrors();
+
+  // Later log, event and ad-request checks look only past these (the `mark` command). MarkNow
+  // moves them to this moment and lets the log and the event list forget what came before.
+  void MarkNow();
   uint64_t logMark = 0;
   uint64_t eventMark = 0;
   std::map<std::string, uint64_t> requestMark;  // ad requests per unit id at the last mark
+  // Where each object of the loaded scenes was at the last mark (`expect moved`).
+  std::map<const engine::GameObject*, std::pair<engine::Handle<engine::GameObject>, engine::Vec3>> positionMark;
 
   // State a topic keeps for the running process (held buttons, an autopilot, ...); a fresh T
   // at every process start.
@@ -127,6 +152,18 @@ class ScenarioContext {
   const Command* current_ = nullptr;  // set only while that command runs
   std::optional<StopKind> stop_;
   std::map<std::string, std::regex> regexes_;
+  struct SeenError {
+    uint64_t seq = 0;
+    std::string text;
+    int line = 0;  // of the command running when it was written
+    bool taken = false;
+  };
+  // Written by the log's watcher on any thread; reported at the end of the process.
+  static constexpr size_t kMaxSeenErrors = 1000;
+  std::mutex errorsMutex_;
+  std::vector<SeenError> errors_;
+  size_t errorsBeyond_ = 0;  // error lines past kMaxSeenErrors, counted only
+  std::atomic<int> errorLine_{0};
   std::map<std::type_index, std::any> state_;
   // Lookups of the running process, valid while its world's tree version is the one they were
   // made at: a check waited on is evaluated every frame, and walking the scenes each time

@@ -176,7 +176,8 @@ Rows CoreRows() {
                             FollowSettings(s);
                           },
                       .configure = [](const Command& c, SessionConfig& config,
-                                      bool) { config.game.frameSeconds = c.operands[0].number; }});
+                                      bool) { config.game.frameSeconds = c.operands[0].number; },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "seed",
                       .operands = {Integer("N", 0, 4294967295.0)},
                       .help = "the seed of the world's random generator; kept across restarts",
@@ -213,20 +214,23 @@ Rows CoreRows() {
                       .operands = {Number("SECONDS", 0, kMaxSeconds)},
                       .needs = Needs::Game,
                       .help = "runs frames until that much unscaled game time has passed",
-                      .run = [](ScenarioContext& s, const Command& c) { s.game().RunFor(c.operands[0].number); }});
+                      .run = [](ScenarioContext& s, const Command& c) { s.game().RunFor(c.operands[0].number); },
+                      .recorded = Recorded::AsFrames});
   commands.push_back({.name = "frames",
                       .operands = {Integer("N", 0, kMaxFrames)},
                       .needs = Needs::Game,
                       .help = "runs that many frames",
                       .run = [](ScenarioContext& s, const Command& c) {
                         s.game().RunFrames(static_cast<uint64_t>(c.operands[0].integer));
-                      }});
+                      },
+                      .recorded = Recorded::AsFrames});
   commands.push_back({.name = "wait-until",
                       .operands = {CheckOperand(), Number("SECONDS", 0, kMaxSeconds).After("within")},
                       .needs = Needs::Game,
                       .help = "runs frames until the check (any check, without the word `expect`) holds; "
                               "fails if it does not hold by then",
-                      .run = WaitUntil});
+                      .run = WaitUntil,
+                      .recorded = Recorded::AsFrames});
   commands.push_back({.name = "screenshot",
                       .operands = {Text("NAME")},
                       .needs = Needs::Game,
@@ -237,7 +241,8 @@ Rows CoreRows() {
                         if (!game.options().screenshot) engine::Log::Note("screenshot " + name + " skipped: no window");
                         else if (std::string error = game.options().screenshot(game, name); !error.empty())
                           s.Fail("screenshot " + name + ": " + error);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "expect",
                       .operands = {CheckOperand()},
                       .help = "a check (below); a failed one is reported and the run goes on",
@@ -245,7 +250,8 @@ Rows CoreRows() {
                         Outcome o = s.Evaluate(*c.operands[0].check);
                         if (o.ok) s.Pass();
                         else s.Fail(o.message);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
 
   auto& checks = rows.checks;
   checks.push_back({.name = "scene",

@@ -1,5 +1,5 @@
 // Scenario rows of driving: scene loading by index or name, the player vehicle's inputs
-// (`bus ...`), holding on-screen controls, the autopilot (`drive-to`, `drive-route`), the `bus`
+// (`bus ...`), the autopilot (`drive-to`, `drive-route`), the `bus`
 // and `tag:TAG` references, and the vehicle, position, camera view, pressed-state, material and
 // package-settings checks. They drive through the inputs a player has and never move the bus,
 // except `bus teleport`, which sets up a check.
@@ -157,19 +157,6 @@ void DriveCommand(ScenarioContext& s, const Command& c) {
     }
     Drive(s, bus, {target->transform().position()}, seconds, c.name + " " + c.operands[0].text());
   });
-}
-
-void HoldOrRelease(ScenarioContext& s, const Command& c) {
-  GameObject* o = ResolveOrFail(s, c);
-  if (o == nullptr) return;
-  bool down = c.name == "hold";
-  if (down && !o->activeInHierarchy()) {
-    s.Fail("\"" + o->name() + "\" cannot be held: it is not on screen");
-    return;
-  }
-  if (auto* b = o->GetComponent<vehicle::VehicleButton>()) b->SetPressed(down);
-  else if (auto* w = o->GetComponent<vehicle::SteeringWheel>()) w->pressed = down;
-  else s.Fail("\"" + o->name() + "\" is not a driving control");
 }
 
 // An input of the bus from a number operand, held until changed.
@@ -380,16 +367,6 @@ Rows DrivingRows() {
                           bus.ResetMotion();
                         });
                       }});
-  commands.push_back({.name = "hold",
-                      .operands = {Ref()},
-                      .needs = Needs::Game,
-                      .help = "presses and holds an on-screen driving control",
-                      .run = HoldOrRelease});
-  commands.push_back({.name = "release",
-                      .operands = {Ref()},
-                      .needs = Needs::Game,
-                      .help = "lets a held driving control go",
-                      .run = HoldOrRelease});
   commands.push_back({.name = "drive-to",
                       .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
                       .needs = Needs::Game,

@@ -27,52 +27,70 @@ Outcome CheckPref(ScenarioContext& s, const CheckCall& k) {
   return Got("\"" + key + "\" = " + want.text(), std::to_string(actual));
 }
 
-// `log`, `error` and `no-log`: lines of the log since the mark.
+// What a check over the log or the events since the mark must add when some of them are gone:
+// the log keeps a bounded tail (engine/log.h), so a check reaching further back cannot be sure.
+std::string Gone(const char* what, uint64_t mark, uint64_t firstKept, size_t kept) {
+  if (firstKept <= mark) return "";
+  return " (the " + std::string(what) + " keeps only the last " + std::to_string(kept) + "; " +
+         std::to_string(firstKept - mark) + " since the mark are gone: mark closer to the check)";
+}
+
+// `log`, `error` and `no-log`: lines of the log since the mark. Error lines an `error` check
+// matches are expected lines (ScenarioContext::TakeError).
 Outcome CheckLines(ScenarioContext& s, const CheckCall& k) {
   const std::string& kind = k.row->name;
   const Token& pattern = k.operands[0].token;
+  const std::string gone = Gone("log", s.logMark, Log::FirstKept(), Log::kKeptLines);
   long count = 0;
   for (const auto& line : Log::Since(s.logMark)) {
     bool channelFits = kind == "no-log" || (kind == "log") == (line.channel == engine::LogChannel::Info);
-    if (channelFits && s.LineMatches(pattern, line.text)) ++count;
+    if (!channelFits || !s.LineMatches(pattern, line.text)) continue;
+    ++count;
+    if (kind == "error") s.TakeError(line.seq);
   }
   if (kind == "no-log") {
-    if (count == 0) return Pass();
-    return Got("no line " + pattern.Shown(), std::to_string(count));
+    if (count == 0 && gone.empty()) return Pass();
+    return Got("no line " + pattern.Shown(), std::to_string(count) + gone);
   }
   std::string channel = kind == "error" ? "error" : "log";
   if (const Operand& want = k.operands[1]; want.present) {
-    if (want.Matches(static_cast<double>(count))) return Pass();
-    return Got(want.text() + " " + channel + " lines " + pattern.Shown(), std::to_string(count));
+    if (want.Matches(static_cast<double>(count)) && gone.empty()) return Pass();
+    return Got(want.text() + " " + channel + " lines " + pattern.Shown(), std::to_string(count) + gone);
   }
   if (count > 0) return Pass();
-  return Got("the " + channel + " line " + pattern.Shown(), "none");
+  return Got("the " + channel + " line " + pattern.Shown(), "none" + gone);
 }
 
 Outcome CheckOrder(ScenarioContext& s, const CheckCall& k) {
   size_t next = 0;
   const Operands& lines = k.operands;
   for (const auto& line : Log::Since(s.logMark))
-    if (next < lines.size() && s.LineMatches(lines[next].token, line.text)) ++next;
+    if (next < lines.size() && s.LineMatches(lines[next].token, line.text)) {
+      ++next;
+      if (line.channel == engine::LogChannel::Error) s.TakeError(line.seq);
+    }
   if (next == lines.size()) return Pass();
-  return Error("expected the lines in order, but found none for " + lines[next].token.Shown() + " after the ones before it");
+  return Error("expected the lines in order, but found none for " + lines[next].token.Shown() + " after the ones before it" +
+               Gone("log", s.logMark, Log::FirstKept(), Log::kKeptLines));
 }
 
 Outcome CheckEvents(ScenarioContext& s, const CheckCall& k) {
   const Token& pattern = k.operands[0].token;
+  const online::AnalyticsClient& analytics = s.game().services().analytics();
+  const std::string gone = Gone("list of events", s.eventMark, analytics.firstKept(), online::AnalyticsClient::kKeptEvents);
   long count = 0;
-  for (const auto& e : s.game().services().analytics().sent())
+  for (const auto& e : analytics.sent())
     if (e.seq >= s.eventMark && s.LineMatches(pattern, e.name)) ++count;
   if (k.row->name == "no-event") {
-    if (count == 0) return Pass();
-    return Got("no event " + pattern.Shown(), std::to_string(count));
+    if (count == 0 && gone.empty()) return Pass();
+    return Got("no event " + pattern.Shown(), std::to_string(count) + gone);
   }
   if (const Operand& want = k.operands[1]; want.present) {
-    if (want.Matches(static_cast<double>(count))) return Pass();
-    return Got(want.text() + " events " + pattern.Shown(), std::to_string(count));
+    if (want.Matches(static_cast<double>(count)) && gone.empty()) return Pass();
+    return Got(want.text() + " events " + pattern.Shown(), std::to_string(count) + gone);
   }
   if (count > 0) return Pass();
-  return Got("the event " + pattern.Shown(), "none");
+  return Got("the event " + pattern.Shown(), "none" + gone);
 }
 
 // A setting of the online services: kept across restarts, and told to the running services.
@@ -97,24 +115,38 @@ Rows LogRows() {
                         WithStore(s, [&](prefs::PrefStore& store) { store.SetInt(c.operands[0].text(), value); });
                       }});
   commands.push_back({.name = "mark",
-                      .help = "later log, event and ad-request checks look only at what came after it",
+                      .help = "later log, event and ad-request checks look only at what came after it, and "
+                              "`expect moved` measures from where the objects are now",
                       .run = [](ScenarioContext& s, const Command&) {
-                        s.logMark = Log::NextSeq();
-                        s.eventMark = s.running() ? s.game().services().analytics().nextSeq() : 0;
+                        s.MarkNow();
                         s.requestMark.clear();
+                        s.positionMark.clear();
                         if (!s.running()) return;
                         Game& game = s.game();
+                        game.world().ForEachObject([&](engine::GameObject& o) {
+                          s.positionMark[&o] = {o.handle(), o.transform().position()};
+                        });
                         for (const char* record : {"production", "test"})
                           for (const auto& [name, id] : game.adUnits()[record].items())
                             s.requestMark[id.get<std::string>()] = game.adNetwork().RequestsFor(id.get<std::string>());
-                      }});
+                      },
+                      .recorded = Recorded::Not});
+  commands.push_back({.name = "allow error",
+                      .operands = {Line()},
+                      .help = "error lines that match are expected from here on (any other error line the game writes "
+                              "fails the scenario, unless an `expect error` check takes it)",
+                      .run = [](ScenarioContext& s, const Command& c) { ApplyToConfig(c, s.config(), s.running()); },
+                      .configure = [](const Command& c, SessionConfig& config,
+                                      bool) { config.allowedErrors.push_back({c.operands[0].token, c.line}); },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "print log",
                       .help = "prints the log since the last mark",
                       .run = [](ScenarioContext& s, const Command&) {
                         for (const auto& line : Log::Since(s.logMark))
                           std::printf("%s %s\n", line.channel == engine::LogChannel::Info ? "log:  " : "error:", line.text.c_str());
                         std::fflush(stdout);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
   commands.push_back({.name = "print events",
                       .help = "prints the analytics events sent since the last mark",
                       .run = [](ScenarioContext& s, const Command&) {
@@ -122,7 +154,8 @@ Rows LogRows() {
                         for (const auto& e : s.game().services().analytics().sent())
                           if (e.seq >= s.eventMark) std::printf("event: %s %s\n", e.time.c_str(), e.name.c_str());
                         std::fflush(stdout);
-                      }});
+                      },
+                      .recorded = Recorded::Not});
   commands.push_back(OnlineSetting(
       {.name = "remote value",
        .operands = {Word("KEY"), Text("TEXT")},

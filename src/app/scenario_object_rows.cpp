@@ -2,6 +2,7 @@
 // the checks of what an object shows, where it is and what it touches.
 #include <cstdio>
 
+#include "engine/event_system.h"
 #include "engine/field_traits.h"
 #include "physics/physics.h"
 #include "scenario_rows.h"
@@ -110,6 +111,8 @@ void PrintObject(ScenarioContext& s, const Command& c) {
                 o->activeInHierarchy() ? "yes" : "no", o->tag().c_str(), o->layer());
     const engine::Vec3 p = o->transform().position(), r = o->transform().eulerAngles();
     std::printf("  position %.3f %.3f %.3f, rotation %.2f %.2f %.2f\n", p.x, p.y, p.z, r.x, r.y, r.z);
+    if (const engine::UiElement* e = s.game().world().events().layout().Find(*o))
+      std::printf("  on screen %.1f %.1f to %.1f %.1f\n", e->rect.x0, e->rect.y0, e->rect.x1, e->rect.y1);
     for (const auto& comp : o->components()) {
       Json fields = Json::object();
       for (const auto& f : comp->Type().fields) fields[f.name] = f.ops->write(f.slot(comp.get()));
@@ -199,6 +202,16 @@ Outcome CheckNear(ScenarioContext& s, const CheckCall& k) {
   });
 }
 
+Outcome CheckMoved(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    auto it = s.positionMark.find(&o);
+    if (it == s.positionMark.end() || it->second.first.Get() != &o) return Error(name + " was not there at the last mark");
+    engine::Vec3 d = o.transform().position() - it->second.second;
+    if (k.operands[1].Matches(d.Length())) return Pass();
+    return Got(name + " moved " + k.operands[1].token.Shown() + " since the mark", Num(d.Length()));
+  });
+}
+
 Outcome CheckTouching(ScenarioContext& s, const CheckCall& k) {
   std::string error;
   GameObject* x = s.Resolve(k.operands[0].text(), error);
@@ -248,9 +261,10 @@ Rows ObjectRows() {
                       }});
   commands.push_back({.name = "print",
                       .operands = {Ref()},
-                      .help = "prints an object's state: its world position and rotation, its components' fields and "
+                      .help = "prints an object's state: its world position and rotation, where it is on screen, its components' fields and "
                               "its children",
-                      .run = PrintObject});
+                      .run = PrintObject,
+                      .recorded = Recorded::Not});
 
   auto& checks = rows.checks;
   checks.push_back({.name = "active",
@@ -323,6 +337,10 @@ Rows ObjectRows() {
                                  Number("Z", -kAnyNumber, kAnyNumber).Exact(), Number("DISTANCE", 0, kAnyNumber).Exact()},
                     .help = "the object's world position within that distance of X Y Z",
                     .evaluate = CheckNear});
+  checks.push_back({.name = "moved",
+                    .operands = {Ref(), Number("DISTANCE", 0, kAnyNumber)},
+                    .help = "how far the object is from where it was at the last `mark` (`expect moved bus 0~0.01`)",
+                    .evaluate = CheckMoved});
   checks.push_back({.name = "touching",
                     .operands = {Ref(), Ref()},
                     .help = "the two objects' colliders touch",

@@ -14,6 +14,7 @@ Rows AdRows();      // the ad network and what it shows
 Rows LogRows();     // log, analytics events, preferences, online services, push messages
 Rows DrivingRows(); // scene loading, the player vehicle, driving controls, the autopilot
 Rows LevelRows();   // level play: the level's route, objects alive, render settings, textures, sizes
+Rows InputRows();   // the player's pointer and keys, and the state digest of a session
 
 // A number as the game would print it (a JSON number).
 std::string Num(double v);

@@ -17,7 +17,8 @@ class Session {
   // Runs from command `from`; a restart's new process begins with `startFirst`. Returns the
   // command that ended this process (commands.size() at the end of the file) and why.
   // `progress`, when given, holds the index of the command that runs (for a supervisor that
-  // outlives a crash of this process).
+  // outlives a crash of this process). Before it returns, the error lines of the process that
+  // no check expected are reported, each at the command that was running when it came.
   std::pair<size_t, StopKind> Run(size_t from, bool startFirst, std::atomic<long>* progress = nullptr);
 
   // One command against this process, as the explorer plays it; false when the command ends the

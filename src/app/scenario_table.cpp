@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-std::vector<Rows> AllRows() { return {CoreRows(), ObjectRows(), AdRows(), LogRows(), DrivingRows(), LevelRows()}; }
+std::vector<Rows> AllRows() { return {CoreRows(), ObjectRows(), AdRows(), LogRows(), DrivingRows(), LevelRows(), InputRows()}; }
 
 // A bound of a range as people write it: 4294967295, 0.5, 1e+06.
 std::string Bound(double v) {

@@ -106,6 +106,14 @@ enum class Needs { Nothing, Game };
 // What a command does to the game process, as the supervisor follows it.
 enum class ProcessChange { None, Starts, Restarts, Crashes };
 
+// What a session recorder (session_recorder.h) writes of a command that ran.
+enum class Recorded {
+  AsWritten,  // the line as written; the frames it runs belong to it
+  AsFrames,   // only the frames it ran (a wait)
+  AsInput,    // only the pointer, key and focus events it made, and the frames it ran
+  Not,        // nothing: a replay needs nothing of it (checks, prints, marks)
+};
+
 struct CommandRow {
   std::string name{};
   std::vector<OperandShape> operands{};
@@ -121,6 +129,7 @@ struct CommandRow {
   // Checks beyond the operands' own, when the file is read; an error text or empty.
   std::function<std::string(const Operands&)> validate = nullptr;
   ProcessChange process = ProcessChange::None;
+  Recorded recorded = Recorded::AsWritten;
   std::string Usage() const;
 };
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "paths.h"
 #include "window_play.h"
 
 namespace app {
@@ -24,16 +25,6 @@ constexpr const char* kWindowExecutable = "busgame-window";
 bool Set(const char* name) {
   const char* v = std::getenv(name);
   return v != nullptr && *v != '\0';
-}
-
-std::string ExecutableDir() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return {};
-  path[n] = '\0';
-  std::string p(path);
-  size_t slash = p.rfind('/');
-  return slash == std::string::npos ? std::string() : p.substr(0, slash + 1);
 }
 
 // This process's own arguments, as it was started.
@@ -57,7 +48,7 @@ bool WindowModeAvailable() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 int PlayInWindow(const WindowPlayOptions&, bool& windowFailed) {
   windowFailed = true;
-  std::string target = ExecutableDir() + kWindowExecutable;
+  std::string target = (ExecutableDir() / kWindowExecutable).string();
   std::vector<std::string> args = CommandLine();
   if (args.empty()) {
     std::fprintf(stderr, "busgame: cannot read this process's command line to start %s\n", target.c_str());

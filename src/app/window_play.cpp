@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scenario_session.h"
+#include "session_recorder.h"
 #include "window/window.h"
 
 extern char** environ;
@@ -97,19 +98,37 @@ class ConsoleReporter : public Reporter {
   std::string file_;
 };
 
+// A recorder for the session when one is asked for; false (said on stderr) when it cannot be made.
+bool Record(const WindowPlayOptions& options, GameOptions& into) {
+  if (options.recordFile.empty()) return true;
+  std::string error;
+  into.recorder = SessionRecorder::Create(options.recordFile, error);
+  if (into.recorder == nullptr) std::fprintf(stderr, "busgame: --record: %s\n", error.c_str());
+  return into.recorder != nullptr;
+}
+
 int PlayPerson(const WindowPlayOptions& options, window::GameWindow& win) {
   engine::Log::SetConsole(true);
-  Game game(options.game);
+  GameOptions gameOptions = options.game;
+  if (!Record(options, gameOptions)) return 1;
+  SessionRecorder* recorder = gameOptions.recorder.get();
+  Game game(gameOptions);
   engine::World& world = game.world();
   world.clock().SetHeadless(false);
   world.application().SetOpener(OpenWithDesktop);
-  game.Boot();
+  if (recorder != nullptr) recorder->WriteSessionStart(game);
+  {
+    SessionRecorder::Quiet quiet(recorder);
+    game.Boot();
+  }
   FrameStats stats;
   Clock::time_point last = Clock::now();
-  while (win.ReadInput(world, &game.adNetwork(), true)) {
+  while (win.ReadInput(world, true)) {
     Clock::time_point begin = Clock::now();
     // Real frame time; a long stall (the window dragged, say) counts as a quarter of a second.
     double seconds = std::clamp(std::chrono::duration<double>(begin - last).count(), 0.0, 0.25);
+    // A recorded session keeps its frame times as its file can hold them.
+    if (recorder != nullptr) seconds = SessionRecorder::Exact(seconds);
     last = begin;
     game.Frame(seconds);
     Clock::time_point logicDone = Clock::now();
@@ -122,6 +141,7 @@ int PlayPerson(const WindowPlayOptions& options, window::GameWindow& win) {
     if (world.application().quitRequested()) break;
     if (options.seconds > 0 && world.unscaledTime() >= options.seconds) break;
   }
+  if (recorder != nullptr) recorder->WriteEnd(game);
   if (options.stats) stats.Print(win.pixelWidth(), win.pixelHeight());
   return 0;
 }
@@ -141,6 +161,7 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   }
   SessionConfig config;
   config.game = options.game;
+  if (!Record(options, config.game)) return 1;
   bool ownDir = options.scriptDataDir.empty();
   config.game.dataDir = ownDir ? FreshDataDir() : options.scriptDataDir;
   if (config.game.dataDir.empty()) {
@@ -154,7 +175,7 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   // drawing takes at most a fifth of the time, however slow the renderer; with --stats every
   // frame is drawn and timed (its logic is the time since the last frame was shown).
   config.game.afterFrame = [&](Game& game) {
-    win.ReadInput(game.world(), &game.adNetwork(), false);
+    win.ReadInput(game.world(), false);
     Clock::time_point now = Clock::now();
     if (!options.stats && now - lastShown < std::max<Clock::duration>(std::chrono::milliseconds(16), lastDrawing * 4)) return;
     win.Draw(game.world(), &game.adNetwork());
@@ -168,7 +189,7 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   };
   if (!options.screenshotDir.empty()) {
     config.game.screenshot = [&](Game& game, const std::string& name) {
-      win.ReadInput(game.world(), &game.adNetwork(), false);
+      win.ReadInput(game.world(), false);
       win.Draw(game.world(), &game.adNetwork());
       std::filesystem::path file = options.screenshotDir / (name + ".png");
       std::string error = win.SaveScreenshot(file);

@@ -16,6 +16,7 @@ struct WindowPlayOptions {
   std::filesystem::path scriptDataDir;  // empty: a fresh data directory for the scenario
   bool stats = false;                   // print the frame time split into logic and drawing
   bool verbose = false;                 // print the game's log while a scenario runs
+  std::string recordFile;               // write the session here (session_recorder.h); empty: not
 };
 
 // Whether the window mode can run here: a display is reachable.

@@ -76,6 +76,7 @@ void collision_detection::ReachParkingSpot() {
   if (parking == nullptr || winStarted_) return;
   winStarted_ = true;
   engine::Log::Info("The bus reached its parking spot");
+  if (UI_Handler::instance) UI_Handler::instance->EndAttempt();
   if (parking->MainCam_Sr) parking->MainCam_Sr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();
   parking->autofinish = true;
@@ -90,6 +91,7 @@ void collision_detection::CrossStuntFinish() {
   if (stunt == nullptr || hud == nullptr || winStarted_) return;
   winStarted_ = true;
   engine::Log::Info("The bus crossed the finish line");
+  hud->EndAttempt();
   level::PlayOn(hud->ControllerButtons_Anim, "ControllersAnimOut");
   if (hud->vektacam_scr) hud->vektacam_scr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();

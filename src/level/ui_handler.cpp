@@ -123,8 +123,11 @@ engine::Routine UI_Handler::Resume() {
   Report("ResumeLevel");
 }
 
+void UI_Handler::EndAttempt() { level::SetShown(StartEngine_button, false); }
+
 void UI_Handler::LevelFail() {
   engine::Log::Info("Level failed");
+  EndAttempt();
   if (vektacam_scr) vektacam_scr->ChaseView();
   level::SetShown(FailPanel, true);
   if (Switch0() == false) ShowTopBanner();
@@ -132,6 +135,8 @@ void UI_Handler::LevelFail() {
 }
 
 void UI_Handler::LevelComplete() {
+  // The unlock, the payout and the reset are one event: a kill leaves all of it or none.
+  progress::EventTransaction win;
   const int mode = progress::Selection::currentMode;
   if (mode == progress::kParkingMode || mode == progress::kStuntMode) {
     if (progress::UnlockByPlay(progress::Selection::currentlevel, mode))
@@ -144,6 +149,7 @@ void UI_Handler::LevelComplete() {
   engine::Log::Info("Level complete: " + std::to_string(payout) + " cash paid (" + std::to_string(checkpoints) +
                     " from checkpoints), " + std::to_string(progress::ReadCash()) + " in all");
   level::SetText(Total_Reward, std::to_string(payout));
+  EndAttempt();
   level::SetShown(WinPanel, true);
   level::SetShown(MainSound_Parent, false);
   if (Switch0() == false) ShowTopBanner();

@@ -62,6 +62,9 @@ class UI_Handler : public engine::Component {
   void RestartGame();
   void NextLevel();
   void ReturnMenu();
+  // The attempt is over (a finish reached, the win or the fail panel): the engine button goes,
+  // so that nothing brings the driving controls back over the outcome.
+  void EndAttempt();
 
   template <class B>
   static void Describe(B& t) {

@@ -69,9 +69,13 @@ void BusSelection::BuyCurrent_Bus() {
     SetShown(PurchaseFailed, true);
     return;
   }
-  progress::Write(progress::UnlockBusKey(currentBus), 1);
-  currentSelected_Bus = currentBus;
-  progress::Write(progress::kCash, cash - price);
+  {
+    // The unlock and the deduction are one event: never a free bus, never cash lost for none.
+    progress::EventTransaction purchase;
+    progress::Write(progress::UnlockBusKey(currentBus), 1);
+    currentSelected_Bus = currentBus;
+    progress::Write(progress::kCash, cash - price);
+  }
   menus::SetText(totalcash, std::to_string(progress::ReadCash()));
   SetShown(SelectButton, true);
   SetShown(BuyButton, false);
@@ -95,7 +99,9 @@ void BusSelection::RewardedVideo_Ad() {
 
 void BusSelection::GetReward_busselection() {
   // The reward is the bus on display, free: the price is credited and bought back, so the balance
-  // ends where it was. A balance too high to hold the whole credit ends there too.
+  // ends where it was. A balance too high to hold the whole credit ends there too. The credit,
+  // the purchase and the correction are one event.
+  progress::EventTransaction reward;
   const int balance = progress::ReadCash();
   progress::AddSaturating(progress::kCash, PriceOf(currentBus));
   BuyCurrent_Bus();

@@ -46,6 +46,8 @@ void Rewaded_Achievements::rewadedAdCall() {
 }
 
 void Rewaded_Achievements::GetRewarded() {
+  // Whatever the offer pays is one event of the store.
+  progress::EventTransaction payout;
   switch (LevelScript_Number) {
     case 0:
       if (UnlockEverthing_Reward) UnlockEverthing_Reward->GetRewarded_Everthing();
@@ -78,6 +80,8 @@ void Rewarded_UnlockEverthing::StartRewardedAd() {
 }
 
 void Rewarded_UnlockEverthing::GetRewarded_Everthing() {
+  // The count and, at twelve, every unlock are one event.
+  progress::EventTransaction reward;
   bool everything = progress::AddEverythingReward();
   menus::SetText(TotalAd_Watch, std::to_string(progress::Read(progress::kEverthingReward)));
   if (everything) world().LoadScene(1);

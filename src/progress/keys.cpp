@@ -20,6 +20,8 @@ int Read(std::string_view key) {
   return store ? store->GetInt(key, 0) : 0;
 }
 
+EventTransaction::EventTransaction() : transaction_(Store()) {}
+
 void Write(std::string_view key, int value) {
   if (prefs::PrefStore* store = Store()) store->SetInt(key, value);
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "prefs/pref_store.h"
+
 namespace progress {
 
 inline constexpr std::string_view kCash = "cash";
@@ -20,5 +22,17 @@ std::string UnlockBusKey(int bus);
 // Reads a key with the default every reader of this game passes (0).
 int Read(std::string_view key);
 void Write(std::string_view key, int value);
+
+// One game event (a win's unlock, payout and reset; a purchase's unlock and deduction; unlock
+// everything; a rewarded payout) as one commit of the store: its writes keep their order and
+// are read back at once, and they reach the file together when the event ends, or none does if
+// the process dies first. An event inside another joins it.
+class EventTransaction {
+ public:
+  EventTransaction();
+
+ private:
+  prefs::PrefStore::Transaction transaction_;
+};
 
 }  // namespace progress

@@ -189,12 +189,17 @@ class ManagerTest : public ::testing::Test {
     options.assetDir = app::DefaultAssetDir();
     options.device.Parse("memory=4096");
   }
-  static int TrueFlags(const AdmobAdsManager::Tiers& t) { return *t.high + *t.medium + *t.low; }
   static void ExpectOneFlagEach() {
-    EXPECT_EQ(TrueFlags(AdmobAdsManager::InterstitialTiers()), 1);
-    EXPECT_EQ(TrueFlags(AdmobAdsManager::RewardedTiers()), 1);
-    EXPECT_EQ(TrueFlags(AdmobAdsManager::SmallBannerTiers()), 1);
-    EXPECT_EQ(TrueFlags(AdmobAdsManager::MediumBannerTiers()), 1);
+    AdmobAdsManager* m = AdmobAdsManager::Instance();
+    ASSERT_NE(m, nullptr);
+    for (LoadOperation format : {LoadOperation::Interstitial, LoadOperation::RewardedVideo, LoadOperation::SmallBanner,
+                                 LoadOperation::MediumBanner}) {
+      const TierFlags& f = m->waterfall(format).state().flags;
+      EXPECT_EQ(f.high + f.medium + f.low, 1) << "format " << static_cast<int>(format);
+    }
+  }
+  static std::shared_ptr<ads_sdk::InterstitialAd> Interstitial(AdmobAdsManager& m, AdTier tier) {
+    return m.waterfall<ads_sdk::InterstitialAd>(LoadOperation::Interstitial).Slot(tier);
   }
   testing_support::TestDir dir_{"ads"};
   app::GameOptions options;
@@ -236,8 +241,8 @@ TEST_F(ManagerTest, NotificationsKeepDuplicatesRemoveTheLastEqualAndRaiseOncePer
   EXPECT_EQ(n.size(), 3u);
   // Three equal interstitial entries raise one request: the first marks the status Loading.
   game.RunFor(2);
-  AdmobAdsManager::Interstitial_High = true;
-  m->interstitial.load()->Destroy();
+  m->waterfall(LoadOperation::Interstitial).state().flags.Set(AdTier::High);
+  Interstitial(*m, AdTier::High)->Destroy();
   MediationHandler::iAdStatus = AdLoadingStatus::NotLoaded;
   uint64_t before = game.adNetwork().RequestsFor(game.adUnits()["production"]["ADMOB_INTERTITIAL_AD_ID_HIGH_ECPM"]);
   Notification three;
@@ -298,7 +303,7 @@ TEST_F(ManagerTest, CallbackThreadEventsRaceTheMainThreadSafely) {
   game.RunFor(2);
   AdmobAdsManager* m = AdmobAdsManager::Instance();
   ASSERT_NE(m, nullptr);
-  std::shared_ptr<ads_sdk::InterstitialAd> inter = m->interstitial.load();
+  std::shared_ptr<ads_sdk::InterstitialAd> inter = Interstitial(*m, AdTier::High);
   ASSERT_TRUE(inter);
   std::atomic<bool> stop{false};
   std::thread sdk([&] {
@@ -307,7 +312,7 @@ TEST_F(ManagerTest, CallbackThreadEventsRaceTheMainThreadSafely) {
       inter->OnAdPaid.Raise(ads_sdk::AdValue{i, "USD"});
       inter->OnAdImpressionRecorded.Raise();
       // A stale-tier outcome, queued to the main thread.
-      m->onInterLoadSuccess(AdmobAdsManager::AD_R_T::Low);
+      m->HandOff(LoadOperation::Interstitial, AdEvent::Loaded, AdTier::Low);
       // Returns to the foreground, as the app-state notifier reports them: the app-open ad
       // competes with the main thread's interstitial for the one full-screen place.
       if (i % 200 == 0) m->OnAppStateChanged(ads_sdk::AppState::Foreground);

@@ -349,3 +349,81 @@ TEST_F(EngineTest, TransformChangesReachTheSubtreeAndWatchedObjectsAreListedOnce
 }
 
 }  // namespace
+
+namespace {
+
+class DeadUser : public engine::Component {
+ public:
+  engine::Handle<GameObject> gone;
+  bool used = false;
+  void Use() {
+    gone->SetActive(true);
+    used = true;
+  }
+  template <class B>
+  static void Describe(B& t) {
+    t.Operation("Use", &DeadUser::Use);
+  }
+};
+
+// A dead handle used in a release build: one error line naming the component, its object, the
+// call and the dead target's type; that call ends there, every other call of the frame runs, and
+// the frames go on. Each kind of call the engine makes into game code is a boundary.
+TEST_F(EngineTest, ADeadHandleUsedEndsThatCallAloneWithAnErrorLine) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a debug build stops at a dead handle, as at every programmer's mistake";
+#endif
+  engine::Register<Hook>("Hook");
+  Recorder* target = Make("target");
+  engine::Handle<Recorder> dead = target->Self<Recorder>();
+  engine::Handle<GameObject> deadObject = target->gameObject().handle();
+  world.Destroy(&target->gameObject());
+  Make("after");
+  GameObject* holder = world.CreateObject("holder");
+  auto* hook = holder->AddComponent<Hook>();
+  int updates = 0, reached = 0;
+  hook->onUpdate = [&](Hook&) {
+    ++updates;
+    dead->label = "never";
+    ++reached;
+  };
+  hook->onStart = [&](Hook&) {
+    world.mainThread().Post([&] { deadObject->SetActive(false); });
+    hook->StartCoroutine([](engine::Handle<GameObject> gone) -> engine::Routine {
+      co_await engine::NextFrame{};
+      gone->name();
+    }(deadObject));
+  };
+  uint64_t before = engine::Log::NextSeq();
+  for (int i = 0; i < 3; ++i) world.Frame(kFrame);
+  EXPECT_EQ(updates, 3);
+  EXPECT_EQ(reached, 0);
+  EXPECT_EQ(std::count(Recorder::steps.begin(), Recorder::steps.end(), "after:Update"), 3);
+  std::vector<std::string> errors;
+  for (const auto& line : engine::Log::Since(before))
+    if (line.channel == engine::LogChannel::Error) errors.push_back(line.text);
+  EXPECT_THAT(errors, ::testing::Contains("Hook.Update on \"holder\" used a handle to a removed Recorder; that call ended"));
+  EXPECT_THAT(errors, ::testing::Contains("Hook.routine on \"holder\" used a handle to a removed GameObject; that call ended"));
+  EXPECT_THAT(errors, ::testing::Contains("A task handed to the main thread used a handle to a removed GameObject; that task ended"));
+  EXPECT_EQ(errors.size(), 5u);  // three updates, the routine, the task
+  // An operation (bound to a button, called by name, delayed) is one as well: the button's next
+  // binding still runs.
+  engine::Register<DeadUser>("DeadUser");
+  GameObject* panel = world.CreateObject("panel");
+  auto* user = panel->AddComponent<DeadUser>();
+  user->gone = deadObject;
+  Recorder* after = Make("pinged", panel);
+  auto* button = panel->AddComponent<engine::Button>();
+  button->AddListener(*user, "Use");
+  button->AddListener(*after, "Ping");
+  before = engine::Log::NextSeq();
+  EXPECT_TRUE(button->Press());
+  EXPECT_FALSE(user->used);
+  EXPECT_THAT(Steps(), ElementsAre("pinged:Ping"));
+  ASSERT_EQ(engine::Log::Since(before).size(), 1u);
+  EXPECT_EQ(engine::Log::Since(before)[0].text, "DeadUser.Use on \"panel\" used a handle to a removed GameObject; that call ended");
+  engine::Handle<GameObject> empty;
+  EXPECT_THROW(empty->name(), engine::DeadHandle);
+}
+
+}  // namespace

@@ -26,8 +26,9 @@ std::string Key(int process, int i) {
   return key;
 }
 
-// While alive, the default SQLite file layer counts the disk syncs asked of it (files opened
-// through it forward every other call to the layer it wraps).
+// While alive, the default SQLite file layer counts the disk syncs asked of it and, when told,
+// refuses every write as a full disk does (files opened through it forward every other call to
+// the layer it wraps).
 class SyncCount {
  public:
   SyncCount() {
@@ -37,10 +38,12 @@ class SyncCount {
     vfs_.szOsFile = static_cast<int>(sizeof(File)) + real_->szOsFile;
     vfs_.xOpen = &Open;
     syncs_ = 0;
+    full_ = false;
     sqlite3_vfs_register(&vfs_, 1);
   }
   ~SyncCount() { sqlite3_vfs_unregister(&vfs_); }
   int syncs() const { return syncs_; }
+  void SetFull(bool full) { full_ = full; }
 
  private:
   struct File {
@@ -64,6 +67,7 @@ class SyncCount {
       m.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
       m.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
       m.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+        if (full_) return SQLITE_FULL;
         return Real(f)->pMethods->xWrite(Real(f), b, n, o);
       };
       m.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
@@ -93,6 +97,7 @@ class SyncCount {
 
   static inline sqlite3_vfs* real_ = nullptr;
   static inline int syncs_ = 0;
+  static inline bool full_ = false;
   sqlite3_vfs vfs_{};
 };
 
@@ -147,23 +152,66 @@ TEST_F(PrefStoreTest, AProcessKilledRightAfterAWriteLosesNothing) {
 }
 
 // Durability against a killed process needs the write in the log, not on the platter: creating
-// the store, writing it and opening it again at the next launch ask for no disk sync.
-TEST_F(PrefStoreTest, CreatingWritingAndReopeningTheStoreAskForNoDiskSync) {
+// the store and writing it ask for no disk sync while the game runs, and a later launch one, for
+// the header of the log it begins. Closing folds the log into the file, so the file alone (a
+// copy, a backup) holds every value.
+TEST_F(PrefStoreTest, WritesAskForNoDiskSyncAndACloseFoldsTheLogIntoTheFile) {
   SyncCount count;
   {
     prefs::PrefStore store(file);
     ASSERT_TRUE(store.persistent());
     store.SetInt("splash", 1);
+    EXPECT_EQ(count.syncs(), 0) << "a first launch";
   }
-  EXPECT_EQ(count.syncs(), 0) << "a first launch";
+  EXPECT_FALSE(fs::exists(file.string() + "-wal"));
   {
     prefs::PrefStore store(file);
     EXPECT_EQ(store.GetInt("splash"), 1);
+    int before = count.syncs();
     store.SetInt("cash", 300);
+    prefs::PrefStore::Transaction win(&store);
+    store.SetInt("cash", 800);
+    store.SetInt("checkpointreward", 0);
+    EXPECT_LE(count.syncs(), before + 1) << "a later launch";
   }
-  EXPECT_EQ(count.syncs(), 0) << "a later launch";
+  fs::copy_file(file, dir / "copy.db");
+  prefs::PrefStore copy(dir / "copy.db");
+  EXPECT_EQ(copy.GetInt("splash"), 1);
+  EXPECT_EQ(copy.GetInt("cash"), 800);
+  EXPECT_TRUE(copy.HasKey("checkpointreward"));
+}
+
+// An event the file cannot take (a full disk) holds for the run with one error line, leaves
+// nothing of itself in the file, and is stored whole with the next write that succeeds.
+TEST_F(PrefStoreTest, AnEventTheFileCannotTakeIsStoredWholeWithTheNextWrite) {
+  SyncCount disk;
   prefs::PrefStore store(file);
-  EXPECT_EQ(store.GetInt("cash"), 300);
+  store.SetInt("cash", 1000);
+  store.SetInt("unlocklevel", 4);
+  uint64_t seq = engine::Log::NextSeq();
+  disk.SetFull(true);
+  {
+    prefs::PrefStore::Transaction win(&store);
+    store.SetInt("unlocklevel", 5);
+    store.SetInt("cash", 1600);
+    store.SetInt("checkpointreward", 0);
+  }
+  disk.SetFull(false);
+  EXPECT_EQ(ErrorsSince(seq).size(), 1u);
+  EXPECT_EQ(store.GetInt("cash"), 1600);
+  {
+    prefs::PrefStore other(file);
+    EXPECT_EQ(other.GetInt("cash"), 1000);
+    EXPECT_EQ(other.GetInt("unlocklevel"), 4);
+    EXPECT_FALSE(other.HasKey("checkpointreward"));
+  }
+  store.SetInt("splash", 1);
+  prefs::PrefStore other(file);
+  EXPECT_EQ(other.GetInt("cash"), 1600);
+  EXPECT_EQ(other.GetInt("unlocklevel"), 5);
+  EXPECT_TRUE(other.HasKey("checkpointreward"));
+  EXPECT_EQ(other.GetInt("splash"), 1);
+  EXPECT_EQ(ErrorsSince(seq).size(), 1u);
 }
 
 // A store left in the rollback journal's mode (by an older build, or a tool) keeps its values

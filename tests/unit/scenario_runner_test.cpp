@@ -303,3 +303,60 @@ TEST_F(RunnerTest, WordsReadAsNumbersOnlyWhenWrittenAsNumbers) {
 }
 
 }  // namespace
+
+// An error line the game writes fails the scenario, printed at the command that was running and
+// without -v, unless an `expect error` check takes it or an `allow error` row before that command
+// allows it. A damaged scene file is the case in point: its load fails with an error line.
+TEST_F(RunnerTest, AnErrorLineNobodyExpectedFailsTheScenario) {
+  testing_support::AssetFolder assets;
+  assets.Write("config/ad_units.json", R"({"enableTestAds": false, "production": {}, "test": {}})");
+  assets.Scenes({R"({"objects": [{"name": "Start"}]})", R"({"objects": [{"name": "Broken", "layer": "high"}]})"});
+  options.game.assetDir = assets.root();
+  const std::string load = "start\nload-scene 1\nwait 0.1\n";
+  const std::string line = R"(Scene 1 failed to load: .*s1\.json: object "Broken": field "layer": expected a whole number from 0 to 31)";
+
+  int code = 0;
+  std::string out = Run(load, &code);
+  EXPECT_THAT(out, testing::ContainsRegex("case.scenario:2: unexpected error line: " + line)) << out;
+  EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << out;
+  EXPECT_NE(code, 0);
+
+  out = Run(load + "expect error /" + line + "/ 1\n", &code);
+  EXPECT_NE(out.find("1 passed, 0 failed"), std::string::npos) << out;
+  EXPECT_EQ(code, 0);
+
+  // Allowed from its line on: the same error written before the row still fails, after it not.
+  out = Run("start\nload-scene 1\nallow error /Scene 1 failed to load: .*/\nload-scene 1\nrestart\nload-scene 1\n", &code);
+  EXPECT_NE(out.find("case.scenario:2: unexpected error line"), std::string::npos) << out;
+  EXPECT_EQ(out.find("case.scenario:4:"), std::string::npos) << out;
+  EXPECT_EQ(out.find("case.scenario:6:"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 passed, 1 failed"), std::string::npos) << out;
+}
+
+// A dead handle used by the game's code is an error line the runner reports at its command; the
+// game process lives on and the checks after it run.
+TEST_F(RunnerTest, ADeadHandleIsReportedAndTheGameGoesOn) {
+#ifndef NDEBUG
+  GTEST_SKIP() << "a debug build stops at a dead handle, as at every programmer's mistake";
+#endif
+  app::Rows dead;
+  dead.commands.push_back({.name = "use-removed",
+                           .needs = app::Needs::Game,
+                           .help = "a task on the main thread uses a handle to a removed object",
+                           .run = [](app::ScenarioContext& s, const app::Command&) {
+                             engine::World& world = s.game().world();
+                             engine::GameObject* gone = world.CreateObject("Gone");
+                             engine::Handle<engine::GameObject> handle = gone->handle();
+                             world.Destroy(gone);
+                             world.mainThread().Post([handle] { handle->SetActive(false); });
+                           }});
+  app::Table table({app::CoreRows(), app::LogRows(), dead});
+  options.table = &table;
+  int code = 0;
+  std::string out = Run("start\nuse-removed\nwait 0.5\nexpect scene 0\n", &code);
+  EXPECT_NE(out.find("case.scenario:3: unexpected error line: A task handed to the main thread used a handle to a removed "
+                     "GameObject; that task ended"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 passed, 1 failed"), std::string::npos) << out;
+}

@@ -1,5 +1,6 @@
 // The canvases as a player sees them: every button shown lies inside the window and a press on
-// it reaches it, at several window sizes, through the start-up scene and the menu's panels.
+// it reaches it through the engine's pointer path, at several window sizes, through the
+// start-up scene and the menu's panels.
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -7,6 +8,8 @@
 
 #include "../unit/test_support.h"
 #include "app/game.h"
+#include "engine/event_system.h"
+#include "engine/keyboard.h"
 #include "window/canvas_view.h"
 
 namespace {
@@ -23,7 +26,7 @@ class CanvasViewTest : public ::testing::Test {
     io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
     options_.dataDir = dir_.path();
     options_.assetDir = app::DefaultAssetDir();
-    // No ads: nothing full-screen covers the panels.
+    // No ads but the app-open ad, which the tests close (CloseAds).
     options_.device.Parse("memory=512");
   }
   void TearDown() override { ImGui::DestroyContext(); }
@@ -37,7 +40,13 @@ class CanvasViewTest : public ::testing::Test {
     ImGui::EndFrame();
   }
 
-  // Every shown button, at each window size: inside the window, and some point of it takes a press.
+  // Nothing full-screen covers the panels: the app-open ad that shows on any device is closed.
+  static void CloseAds(app::Game& game) {
+    if (game.adNetwork().CloseOnScreen()) game.RunFor(0.1);
+  }
+
+  // Every shown button, at each window size: inside the window; some point of it takes a press,
+  // unless the backdrop of a modal panel drawn later covers it, when no point of it does.
   void ExpectEveryButtonReachable(engine::World& world, const std::string& where) {
     struct Size {
       float w, h;
@@ -45,6 +54,10 @@ class CanvasViewTest : public ::testing::Test {
     int checked = 0;
     for (Size s : sizes) {
       DrawAt(world, s.w, s.h);
+      const auto& elements = world.events().layout().elements();
+      size_t lastBackdrop = 0;
+      for (size_t i = 0; i < elements.size(); ++i)
+        if (elements[i].kind == engine::UiElement::Kind::Backdrop) lastBackdrop = i;
       world.ForEachObject([&](engine::GameObject& o) {
         auto* button = o.GetComponent<engine::Button>();
         if (button == nullptr || !o.activeInHierarchy()) return;
@@ -57,10 +70,13 @@ class CanvasViewTest : public ::testing::Test {
         EXPECT_LE(r.y1, s.h + 0.5f) << at;
         EXPECT_GT(r.x1 - r.x0, 20.0f) << at << " is too narrow to press";
         bool reached = false;
+        window::ScreenFit fit = window::ScreenFit::For(s.w, s.h);
         for (float fx : {0.5f, 0.2f, 0.8f})
           for (float fy : {0.5f, 0.2f, 0.8f})
-            reached = reached || canvas_.ButtonAt(r.x0 + (r.x1 - r.x0) * fx, r.y0 + (r.y1 - r.y0) * fy) == button;
-        EXPECT_TRUE(reached) << at << " is covered";
+            reached = reached || world.events().PressTargetAt(fit.ToScreen(r.x0 + (r.x1 - r.x0) * fx, r.y0 + (r.y1 - r.y0) * fy)) == &o;
+        size_t index = static_cast<size_t>(world.events().layout().Find(o) - elements.data());
+        bool underModal = index < lastBackdrop;
+        EXPECT_EQ(reached, !underModal) << at << (underModal ? " takes presses under a modal panel" : " is covered");
         ++checked;
       });
     }
@@ -96,6 +112,7 @@ TEST_F(CanvasViewTest, EveryShownButtonOfTheStartUpAndMenuPanelsCanBePressed) {
   Press(world, "SplashScreen", "Accept");
   game.RunFor(4);
   ASSERT_EQ(world.activeScene().buildIndex, 1);
+  CloseAds(game);
   ExpectEveryButtonReachable(world, "main menu");
 
   // A step presses the button bound to Type.operation, or the button at a path when the type is null.
@@ -122,6 +139,7 @@ TEST_F(CanvasViewTest, EveryShownButtonOfTheStartUpAndMenuPanelsCanBePressed) {
       ASSERT_TRUE(o->GetComponent<engine::Button>()->Press()) << s.operation;
     }
     game.RunFor(1);
+    CloseAds(game);
     ExpectEveryButtonReachable(world, s.panel);
   }
 }
@@ -138,14 +156,23 @@ TEST_F(CanvasViewTest, APanelOverButtonsTakesThePressAndTextLetsItThrough) {
   window::UiRect button, frame;
   ASSERT_TRUE(canvas_.RectOf(*accept, button));
   ASSERT_TRUE(canvas_.RectOf(*panel, frame));
+  window::ScreenFit fit = window::ScreenFit::For(1280, 720);
+  engine::EventSystem& events = world.events();
   // The label over the button's middle does not stop the press.
-  EXPECT_EQ(canvas_.ButtonAt((button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2), accept->GetComponent<engine::Button>());
+  EXPECT_EQ(events.PressTargetAt(fit.ToScreen((button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2)), accept);
+  EXPECT_EQ(events.HitAt(fit.ToScreen((button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2)).object->name(), "Label");
   // The panel's own area outside its buttons takes the press and presses nothing.
-  EXPECT_EQ(canvas_.ButtonAt(frame.x0 + 5, frame.y0 + 5), nullptr);
+  engine::EventSystem::Hit onPanel = events.HitAt(fit.ToScreen(frame.x0 + 5, frame.y0 + 5));
+  EXPECT_EQ(onPanel.object, panel);
+  EXPECT_EQ(events.PressTargetAt(fit.ToScreen(frame.x0 + 5, frame.y0 + 5)), nullptr);
   // Outside every element nothing is hit.
-  EXPECT_EQ(canvas_.ButtonAt(2, 2), nullptr);
-  // Back, as Esc does it, finds no back button on the consent panel.
-  EXPECT_EQ(canvas_.ButtonNamed({"back", "close"}), nullptr);
+  EXPECT_EQ(events.HitAt(fit.ToScreen(2, 2)).object, nullptr);
+  // Esc finds no resume, close, back or no button on the consent panel: it stays.
+  EXPECT_TRUE(world.keyboard().Press("Escape"));
+  world.keyboard().Release("Escape");
+  game.RunFor(0.2);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  EXPECT_EQ(game.store().GetInt("splash", 0), 0);
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "../unit/test_support.h"
 #include "app/game.h"
+#include "app/scenario_runner.h"
+#include "app/session_recorder.h"
 #include "vehicle/vehicle.h"
 #include "window/window.h"
 
@@ -26,10 +31,25 @@ class WindowInputTest : public ::testing::Test {
 
   // One frame as the play loop runs it: input, the game, the picture.
   void Frame(app::Game& game) {
-    win_->ReadInput(game.world(), &game.adNetwork(), true);
+    win_->ReadInput(game.world(), true);
     game.Frame();
     win_->Draw(game.world(), &game.adNetwork());
     win_->Present();
+  }
+
+  static void Key(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+  }
+
+  static void WindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    SDL_PushEvent(&e);
   }
 
   void Mouse(Uint32 type, float x, float y) {
@@ -92,6 +112,62 @@ TEST_F(WindowInputTest, HoldingThePedalDrivesUntilItIsLetGo) {
   Frame(game);
   EXPECT_FLOAT_EQ(bus->fuelInput, 0);
   EXPECT_FALSE(game.world().FindObject("ThrottlePedal")->GetComponent<vehicle::VehicleButton>()->pressed);
+}
+
+TEST_F(WindowInputTest, ASessionPlayedInTheWindowReplaysHeadlessToTheSameState) {
+  std::filesystem::path file = dir_.path() / "session.scenario";
+  std::string error;
+  options_.recorder = app::SessionRecorder::Create(file, error);
+  ASSERT_NE(options_.recorder, nullptr) << error;
+  {
+    app::Game game(options_);
+    options_.recorder->WriteSessionStart(game);
+    {
+      app::SessionRecorder::Quiet quiet(options_.recorder.get());
+      game.Boot();
+    }
+    // Real frame times vary; the recording keeps each as the game had it. Only the frame whose
+    // picture tells where the button is gets drawn.
+    int frame = 0;
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i, ++frame) {
+        win_->ReadInput(game.world(), true);
+        game.Frame(app::SessionRecorder::Exact(0.0151 + 0.0007 * (frame % 5)));
+      }
+    };
+    frames(30);
+    win_->Draw(game.world(), &game.adNetwork());
+    float x = 0, y = 0;
+    ASSERT_TRUE(Centre(game.world().FindObject("Canvas/PrivcyImage/AcceptButton"), x, y));
+    Mouse(SDL_MOUSEBUTTONDOWN, x, y);
+    frames(3);
+    Mouse(SDL_MOUSEBUTTONUP, x, y);
+    frames(300);
+    ASSERT_EQ(game.world().activeScene().buildIndex, 1);
+    // Esc asks whether to leave, the window goes to the background and back, Esc answers no.
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    frames(2);
+    Key(SDL_KEYUP, SDLK_ESCAPE);
+    WindowEvent(SDL_WINDOWEVENT_HIDDEN);
+    frames(60);
+    EXPECT_TRUE(game.world().application().inBackground());
+    WindowEvent(SDL_WINDOWEVENT_SHOWN);
+    frames(20);
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    Key(SDL_KEYUP, SDLK_ESCAPE);
+    frames(60);
+    options_.recorder->WriteEnd(game);
+  }
+  options_.recorder.reset();
+  std::ifstream in(file);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* line : {"\npointer down 0 ", "\npointer up 0 ", "\nkey Escape down\n", "\napp background\n", "\napp foreground\n",
+                           "\nframe-time 0.0158\n", "\nexpect state "})
+    EXPECT_NE(text.find(line), std::string::npos) << "the recording has no line " << line;
+  app::ScenarioOptions replay;
+  replay.files = {file.string()};
+  replay.game.assetDir = app::DefaultAssetDir();
+  EXPECT_EQ(app::RunScenarios(replay), 0);
 }
 
 }  // namespace

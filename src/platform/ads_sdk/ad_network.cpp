@@ -1,7 +1,9 @@
 #include "ad_network.h"
 
 #include "banner_view.h"
+#include "engine/event_system.h"
 #include "full_screen_ad.h"
+#include "screen_layout.h"
 
 namespace ads_sdk {
 
@@ -12,10 +14,15 @@ AdNetwork* gCurrent = nullptr;
 AdNetwork::AdNetwork(engine::World& world) : world_(world), previous_(gCurrent) {
   adapters_ = {{kOwnAdapterClass, AdapterStatus{AdapterStatus::State::Ready, "Ready.", 0}}};
   world_.AddWorker(&worker_);
+  world_.events().AddOverlay(this);
+  focusListener_ = world_.application().AddFocusListener(
+      [this](bool background) { RaiseAppState(background ? AppState::Background : AppState::Foreground); });
   gCurrent = this;
 }
 
 AdNetwork::~AdNetwork() {
+  world_.application().RemoveFocusListener(focusListener_);
+  world_.events().RemoveOverlay(this);
   world_.RemoveWorker(&worker_);
   if (gCurrent == this) gCurrent = previous_;
 }
@@ -101,6 +108,8 @@ uint64_t AdNetwork::NextResponseNumber() {
 void AdNetwork::SetOnScreen(const std::shared_ptr<FullScreenAd>& ad) {
   std::lock_guard lock(mutex_);
   onScreen_ = ad;
+  ++onScreenChanges_;
+  world_.application().SetCovered(onScreen_ != nullptr);
 }
 std::shared_ptr<FullScreenAd> AdNetwork::OnScreen() const {
   std::lock_guard lock(mutex_);
@@ -108,7 +117,58 @@ std::shared_ptr<FullScreenAd> AdNetwork::OnScreen() const {
 }
 void AdNetwork::ClearOnScreen(const FullScreenAd* ad) {
   std::lock_guard lock(mutex_);
-  if (onScreen_.get() == ad) onScreen_.reset();
+  if (onScreen_.get() != ad) return;
+  onScreen_.reset();
+  ++onScreenChanges_;
+  world_.application().SetCovered(false);
+}
+
+AdNetwork::Pressed AdNetwork::PartAt(engine::Vec2 at) const {
+  if (OnScreen()) {
+    FullScreenCard card = CardOnScreen();
+    if (card.close.Contains(at)) return {1, {}};
+    return {card.card.Contains(at) ? 2 : 3, {}};
+  }
+  std::vector<std::shared_ptr<BannerView>> banners = Banners();
+  for (auto it = banners.rbegin(); it != banners.rend(); ++it)
+    if ((*it)->visible() && BannerOnScreen((*it)->size(), (*it)->position()).Contains(at)) return {4, (*it)->size()};
+  return {0, {}};
+}
+
+bool AdNetwork::Covers(engine::Vec2 at, std::string* what) const {
+  Pressed part = PartAt(at);
+  if (what != nullptr) {
+    if (part.part == 4) *what = "a banner ad";
+    else if (std::shared_ptr<FullScreenAd> ad = OnScreen()) *what = "the full-screen ad of " + ad->unitId();
+  }
+  return part.part != 0;
+}
+
+void AdNetwork::OnPointerDown(int pointer, engine::Vec2 at) { pressed_[pointer] = PartAt(at); }
+
+void AdNetwork::OnPointerUp(int pointer, engine::Vec2 at) {
+  auto it = pressed_.find(pointer);
+  if (it == pressed_.end()) return;
+  Pressed down = it->second;
+  pressed_.erase(it);
+  // A click: released on the part it pressed.
+  Pressed up = PartAt(at);
+  if (up.part != down.part || (down.part == 4 && !(up.size.width == down.size.width && up.size.height == down.size.height))) return;
+  if (down.part == 1) CloseOnScreen();
+  else if (down.part == 2) ClickOnScreen();
+  else if (down.part == 4) ClickBanner(down.size);
+}
+
+uint64_t AdNetwork::version() const {
+  // What the layer covers: the full-screen ad and the banners shown, and where.
+  uint64_t v;
+  {
+    std::lock_guard lock(mutex_);
+    v = onScreenChanges_ * 1000003u;
+  }
+  for (const auto& b : Banners())
+    v = v * 31 + (b->visible() ? 7u + static_cast<uint64_t>(b->position()) : 1u);
+  return v;
 }
 
 void AdNetwork::AddBanner(const std::shared_ptr<BannerView>& view) {

@@ -9,6 +9,12 @@
 // reward coming just before it closes; the SDK's own adapter reports ready. As a real SDK's, a
 // request made while the device is offline fails with a network error, and one for an empty
 // ad-unit id with an invalid-request error, whatever the unit's fill says.
+//
+// On screen (screen_layout.h), the network is the layer over the game's canvases: a full-screen
+// ad takes every pointer (its close button closes it, its card is a click on the ad) and covers
+// the game (engine::Application::SetCovered) from when it opens until it closes; a visible
+// banner takes the pointers on it (a click on the banner). It hears the app's focus from the
+// engine and raises it to its app-state subscribers.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,6 +25,7 @@
 #include <vector>
 
 #include "ad_types.h"
+#include "engine/pointer_handler.h"
 #include "engine/timed_worker.h"
 #include "engine/world.h"
 
@@ -36,10 +43,10 @@ enum class RewardOrder { BeforeClose, AfterClose };
 inline constexpr const char* kMainEntryClass = "AdsSdk";
 inline constexpr const char* kOwnAdapterClass = "busgame.ads.AdsSdkAdapter";
 
-class AdNetwork {
+class AdNetwork : public engine::PointerOverlay {
  public:
   explicit AdNetwork(engine::World& world);
-  ~AdNetwork();
+  ~AdNetwork() override;
   AdNetwork(const AdNetwork&) = delete;
   AdNetwork& operator=(const AdNetwork&) = delete;
   static AdNetwork* Current();
@@ -87,6 +94,12 @@ class AdNetwork {
   void UnsubscribeAppState(uint64_t id);
   void RaiseAppState(AppState state);  // delivered on the callback thread
 
+  // --- the pointer path (main thread)
+  bool Covers(engine::Vec2 at, std::string* what) const override;
+  void OnPointerDown(int pointer, engine::Vec2 at) override;
+  void OnPointerUp(int pointer, engine::Vec2 at) override;
+  uint64_t version() const override;
+
   // --- delivery
   engine::TimedWorker& callbackThread() { return worker_; }
   // Hands an action to the game's main thread (the SDK's main-thread dispatcher).
@@ -110,6 +123,16 @@ class AdNetwork {
   std::map<uint64_t, std::function<void(AppState)>> appState_;
   uint64_t nextSubscription_ = 1;
   uint64_t responses_ = 0;
+  uint64_t onScreenChanges_ = 0;
+  uint64_t focusListener_ = 0;
+  // What each pointer went down on: 1 the close button, 2 the card, 3 the rest of a full-screen
+  // ad, 4 a banner of `size`.
+  struct Pressed {
+    int part = 0;
+    AdSize size;
+  };
+  std::map<int, Pressed> pressed_;
+  Pressed PartAt(engine::Vec2 at) const;
   AdNetwork* previous_;
 };
 

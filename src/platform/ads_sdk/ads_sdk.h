@@ -4,3 +4,4 @@
 #include "ad_types.h"
 #include "banner_view.h"
 #include "full_screen_ad.h"
+#include "screen_layout.h"

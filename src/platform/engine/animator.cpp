@@ -96,7 +96,6 @@ void Animator::Play(const std::string& state, int layer) {
   }
   last_ = state;
   byLayer_[layer] = Track{state, clip, 0, true};
-  ++plays_;
   if (clip != nullptr) Pose(byLayer_[layer]);
 }
 
@@ -170,11 +169,6 @@ bool Animator::IsPlaying(int layer) const {
   auto it = byLayer_.find(layer);
   if (it == byLayer_.end() || it->second.clip == nullptr) return false;
   return it->second.clip->loop || it->second.time < it->second.clip->length || it->second.fresh;
-}
-
-float Animator::timeOf(int layer) const {
-  auto it = byLayer_.find(layer);
-  return it == byLayer_.end() ? 0.0f : it->second.time;
 }
 
 }  // namespace engine

@@ -60,12 +60,9 @@ class Animator : public Component {
   // The state last played on any layer, or on one layer; empty when none was.
   const std::string& lastState() const { return last_; }
   std::string stateOf(int layer) const;
-  int playCount() const { return plays_; }
   // Whether the clip of a layer's state is still running (a looping clip always is; a state
   // without a clip never is).
   bool IsPlaying(int layer = 0) const;
-  // Seconds into the clip of a layer's state.
-  float timeOf(int layer = 0) const;
   // The clip of a state, or null.
   const AnimationClip* FindClip(const std::string& state) const;
 
@@ -90,7 +87,6 @@ class Animator : public Component {
 
   std::string last_;
   std::map<int, Track> byLayer_;
-  int plays_ = 0;
 };
 
 }  // namespace engine

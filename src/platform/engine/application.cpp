@@ -17,6 +17,26 @@ void Application::Quit() {
   Log::Note("the game asked to quit");
 }
 
+void Application::SetInBackground(bool background) {
+  background_ = background;
+  // A listener may remove itself, or another, while it hears.
+  std::vector<uint64_t> ids;
+  for (const auto& [id, listener] : focusListeners_) ids.push_back(id);
+  for (uint64_t id : ids)
+    if (auto it = focusListeners_.find(id); it != focusListeners_.end()) {
+      std::function<void(bool)> listener = it->second;
+      listener(background);
+    }
+}
+
+uint64_t Application::AddFocusListener(std::function<void(bool)> listener) {
+  uint64_t id = nextListener_++;
+  focusListeners_[id] = std::move(listener);
+  return id;
+}
+
+void Application::RemoveFocusListener(uint64_t id) { focusListeners_.erase(id); }
+
 QualitySettings::QualitySettings() : names_{"Low", "Medium", "High"}, level_(2) {}
 
 void QualitySettings::SetNames(std::vector<std::string> names) {

@@ -6,6 +6,7 @@
 
 #include "component.h"
 #include "field_traits.h"
+#include "pointer_handler.h"
 #include "type_registry.h"
 
 namespace engine {
@@ -25,7 +26,9 @@ struct FieldTraits<ButtonBinding> {
   static GameObject* Object(const ButtonBinding& slot) { return slot.target ? &slot.target->gameObject() : nullptr; }
 };
 
-class Button : public Component {
+// A pointer clicks it by going down on it and coming up over it (a drag of a scroll view around
+// it in between takes the click away).
+class Button : public Component, public PointerHandler {
  public:
   bool interactable = true;
   std::vector<ButtonBinding> onClick;
@@ -36,6 +39,11 @@ class Button : public Component {
   bool Press();
   // Binds an operation of `target` at run time.
   void AddListener(Component& target, std::string_view operation, OpArg arg = {});
+
+  bool TakesPress() const override { return true; }
+  void OnPointerUp(const PointerEvent& e) override {
+    if (e.over && !e.cancelled) Press();
+  }
 
   template <class B>
   static void Describe(B& t) {

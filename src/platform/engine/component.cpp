@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "call_boundary.h"
 #include "check.h"
 #include "game_object.h"
 #include "log.h"
@@ -13,6 +14,20 @@
 namespace engine {
 
 Component::~Component() = default;
+
+void ReportEscapedCall(const Component& component, std::string_view call, const std::exception& e) {
+  std::string line = component.Type().name;
+  line += '.';
+  line.append(call);
+  line += " on \"" + component.gameObject().Path() + "\"";
+  line += dynamic_cast<const DeadHandle*>(&e) != nullptr ? std::string(" ") + e.what() : std::string(" stopped with an error: ") + e.what();
+  line += "; that call ended";
+  Log::Error(line);
+}
+
+const char* HandleTypeName(const Component& component) {
+  return component.type_ != nullptr ? component.type_->name.c_str() : "Component";
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
@@ -62,11 +77,6 @@ void Component::CancelInvoke(std::string_view operation) {
   });
 }
 
-bool Component::IsInvoking(std::string_view operation) const {
-  return std::any_of(invokes_.begin(), invokes_.end(),
-                     [&](const std::shared_ptr<InvokeState>& i) { return i->op->name == operation; });
-}
-
 RoutineId Component::StartCoroutine(Routine routine) {
   Routine::CoroHandle h = routine.Release();
   if (!h) return 0;
@@ -84,14 +94,6 @@ RoutineId Component::StartCoroutine(Routine routine) {
   World& w = world();
   w.scheduler().Resume(state, w.time(), w.frameCount());
   return state->id;
-}
-
-void Component::StopCoroutine(RoutineId id) {
-  std::erase_if(routines_, [&](const std::shared_ptr<RoutineState>& r) {
-    if (r->id != id) return false;
-    r->cancelled = true;
-    return true;
-  });
 }
 
 void Component::StopAllCoroutines() {

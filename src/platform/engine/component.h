@@ -72,10 +72,8 @@ class Component : public std::enable_shared_from_this<Component> {
   void InvokeRepeating(std::string_view operation, double delaySeconds, double repeatSeconds);
   void CancelInvoke();
   void CancelInvoke(std::string_view operation);
-  bool IsInvoking(std::string_view operation) const;
 
   RoutineId StartCoroutine(Routine routine);
-  void StopCoroutine(RoutineId id);
   void StopAllCoroutines();
   size_t RunningRoutines() const { return routines_.size(); }
 
@@ -83,6 +81,7 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class Lifecycle;
   friend class GameObject;
   friend class Scheduler;
+  friend const char* HandleTypeName(const Component& component);
 
   GameObject* owner_ = nullptr;  // the owner holds this component; it outlives it
   const TypeInfo* type_ = nullptr;
@@ -96,5 +95,8 @@ class Component : public std::enable_shared_from_this<Component> {
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<std::shared_ptr<InvokeState>> invokes_;
 };
+
+// The type name a handle keeps of its target (handle.h).
+const char* HandleTypeName(const Component& component);
 
 }  // namespace engine

@@ -9,6 +9,7 @@ void RegisterEngineTypes() {
   Register<Slider>("Slider");
   Register<ScrollRect>("ScrollRect");
   Register<Panel>("Panel");
+  Register<Backdrop>("Backdrop");
   Register<Animator>("Animator");
   Register<AudioSource>("AudioSource");
   Register<Camera>("Camera");

@@ -40,7 +40,10 @@ class Transform {
 
   // The size of a user-interface element (images take their sprite's native size).
   const Vec2& sizeDelta() const { return sizeDelta_; }
-  void SetSizeDelta(const Vec2& s) { sizeDelta_ = s; }
+  void SetSizeDelta(const Vec2& s) {
+    sizeDelta_ = s;
+    Touch();  // a follower of the layout sees the change
+  }
 
   // Bumped by every change of this transform or of an ancestor's, so that followers (the
   // physics world) can tell that a position was moved by code. A change bumps the whole
@@ -99,11 +102,6 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     return nullptr;
   }
   template <class T>
-  Handle<T> GetComponentHandle() const {
-    T* t = GetComponent<T>();
-    return t ? t->template Self<T>() : Handle<T>();
-  }
-  template <class T>
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (const auto& c : components_)
@@ -143,6 +141,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::vector<std::shared_ptr<GameObject>> children_;
   std::vector<std::shared_ptr<Component>> components_;
 };
+
+// The type name a handle keeps of its target (handle.h).
+inline const char* HandleTypeName(const GameObject&) { return "GameObject"; }
 
 // The object at a path ("Canvas/Panel/Button") whose first name is one of `roots`; null when none.
 GameObject* FindByPath(const std::vector<GameObject*>& roots, std::string_view path);

@@ -12,7 +12,8 @@ bool Input::GetMouseButtonUp(int b) const { return Valid(b) && up_[b]; }
 
 float Input::GetAxis(const std::string& axis) const {
   auto it = axes_.find(axis);
-  return it == axes_.end() ? 0.0f : it->second;
+  auto moved = motion_.find(axis);
+  return (it == axes_.end() ? 0.0f : it->second) + (moved == motion_.end() ? 0.0f : moved->second);
 }
 
 void Input::PressButton(int b) {
@@ -29,6 +30,7 @@ void Input::ReleaseButton(int b) {
 
 void Input::EndFrame() {
   for (int b = 0; b < kButtons; ++b) down_[b] = up_[b] = false;
+  for (auto& [axis, motion] : motion_) motion = 0;
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
-// Pointer input and named input axes. Headless, scenarios and the autopilot feed them; each
-// frame's "pressed this frame" and "released this frame" edges clear at the end of the frame.
+// The engine's mouse button and named input axes, as the world behind the user interface reads
+// them (a drag of the showroom). The event system (event_system.h) feeds them from the first
+// pointer down; each frame's "pressed this frame" and "released this frame" edges, and the
+// motion added to an axis in a frame, clear at the end of the frame.
 #include <map>
 #include <string>
 
@@ -19,7 +21,10 @@ class Input {
   void PressButton(int button);
   void ReleaseButton(int button);
   void SetPointer(Vec2 position) { pointer_ = position; }
+  // A value that holds until set again.
   void SetAxis(const std::string& axis, float value) { axes_[axis] = value; }
+  // Motion of this frame, added to the axis until the frame ends.
+  void AddAxis(const std::string& axis, float motion) { motion_[axis] += motion; }
   void EndFrame();
 
  private:
@@ -29,6 +34,7 @@ class Input {
   bool up_[kButtons] = {};
   Vec2 pointer_;
   std::map<std::string, float, std::less<>> axes_;
+  std::map<std::string, float, std::less<>> motion_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "call_boundary.h"
 #include "check.h"
 #include "component.h"
 #include "game_object.h"
@@ -36,19 +37,21 @@ void Lifecycle::UnloadActiveScene() {
 
 // --- the phases of the frame ----------------------------------------------------------------
 
-void Lifecycle::RunFixedStep() { RunStep<&Component::FixedUpdate>(fixedList_); }
-void Lifecycle::RunUpdate() { RunStep<&Component::Update>(updateList_); }
-void Lifecycle::RunLateUpdate() { RunStep<&Component::LateUpdate>(lateList_); }
+void Lifecycle::RunFixedStep() { RunStep<&Component::FixedUpdate>(fixedList_, "FixedUpdate"); }
+void Lifecycle::RunUpdate() { RunStep<&Component::Update>(updateList_, "Update"); }
+void Lifecycle::RunLateUpdate() { RunStep<&Component::LateUpdate>(lateList_, "LateUpdate"); }
 
+// Every step of a component runs through CallInto (call_boundary.h): what escapes it ends that
+// step alone.
 template <void (Component::*Step)()>
-void Lifecycle::RunStep(std::vector<Component*>& list) {
+void Lifecycle::RunStep(std::vector<Component*>& list, const char* name) {
   // Components attached during the phase join the lists after it; removed ones are skipped
   // here and purged when they are destroyed.
   inPhase_ = true;
   for (size_t i = 0, n = list.size(); i < n; ++i) {
     Component* c = list[i];
     if (c == nullptr || c->removed_ || !c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
-    (c->*Step)();
+    CallInto(*c, name, [&] { (c->*Step)(); });
   }
   inPhase_ = false;
   if (compactAfterPhase_) {
@@ -95,7 +98,7 @@ void Lifecycle::RunStartPhase() {
       // An earlier start step may have disabled or removed this one.
       if (c->removed_ || c->started_ || !c->enabled_ || !c->owner_->activeInHierarchy_) continue;
       c->started_ = true;
-      c->Start();
+      CallInto(*c, "Start", [&] { c->Start(); });
     }
   }
 }
@@ -197,7 +200,7 @@ Component* Lifecycle::Attach(GameObject& object, const TypeInfo& type, bool runS
   if (!inPhase_) MergeAttached();
   if (runSteps && object.activeInHierarchy_) {
     raw->awoken_ = true;
-    raw->Awake();
+    CallInto(*raw, "Awake", [&] { raw->Awake(); });
     EnabledChanged(*raw);
   }
   return raw;
@@ -212,7 +215,7 @@ void Lifecycle::RunEnableSteps(GameObject& object) {
     if (c->removed_) continue;
     if (!c->awoken_) {
       c->awoken_ = true;
-      c->Awake();
+      CallInto(*c, "Awake", [&] { c->Awake(); });
     }
     EnabledChanged(*c);
   }
@@ -223,14 +226,14 @@ void Lifecycle::EnabledChanged(Component& c) {
   bool shouldBeOn = c.enabled_ && c.awoken_ && !c.removed_ && c.owner_->activeInHierarchy_;
   if (shouldBeOn && !c.enableCalled_) {
     c.enableCalled_ = true;
-    c.OnEnable();
+    CallInto(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.started_ && !c.inStartQueue_) {
       c.inStartQueue_ = true;
       startQueue_.push_back(&c);
     }
   } else if (!shouldBeOn && c.enableCalled_) {
     c.enableCalled_ = false;
-    c.OnDisable();
+    CallInto(c, "OnDisable", [&] { c.OnDisable(); });
   }
 }
 
@@ -309,9 +312,9 @@ void Lifecycle::DestroyPending() {
     for (Component* c : components) {
       if (c->enableCalled_) {
         c->enableCalled_ = false;
-        c->OnDisable();
+        CallInto(*c, "OnDisable", [&] { c->OnDisable(); });
       }
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_) CallInto(*c, "OnDestroy", [&] { c->OnDestroy(); });
     }
     std::vector<std::shared_ptr<Component>> freed;
     for (Component* c : components) {
@@ -358,13 +361,13 @@ void Lifecycle::DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed) {
       c->removed_ = true;
       if (c->enableCalled_) {
         c->enableCalled_ = false;
-        c->OnDisable();
+        CallInto(*c, "OnDisable", [&] { c->OnDisable(); });
       }
     }
   }
   for (GameObject* o : order)
     for (auto& c : o->components_) {
-      if (c->awoken_) c->OnDestroy();
+      if (c->awoken_) CallInto(*c, "OnDestroy", [&] { c->OnDestroy(); });
       c->CancelInvoke();
       c->StopAllCoroutines();
     }

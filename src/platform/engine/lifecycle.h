@@ -42,7 +42,6 @@ class Lifecycle {
   void ForEachObject(const std::function<void(GameObject&)>& visit) const;
   // Any time. The scene slot the objects of a document created under `parent` belong to.
   int SlotFor(const GameObject* parent) const;
-  int activeSlot() const { return activeSlot_; }
 
   // --- changes asked for by objects and components
   // Any time (GameObject::SetActive, SetParent). Settles the activity of the object's subtree,
@@ -105,7 +104,7 @@ class Lifecycle {
                   std::vector<PendingComponent>& pending);
 
   template <void (Component::*Step)()>
-  void RunStep(std::vector<Component*>& list);
+  void RunStep(std::vector<Component*>& list, const char* name);
   void MergeAttached();
   void DestroyNow(std::vector<std::shared_ptr<GameObject>>& doomed);
   void MarkRemoved(GameObject& object);

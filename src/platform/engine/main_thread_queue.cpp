@@ -1,5 +1,10 @@
 #include "main_thread_queue.h"
 
+#include <string>
+
+#include "check.h"
+#include "log.h"
+
 namespace engine {
 
 void MainThreadQueue::Post(std::function<void()> action) {
@@ -18,7 +23,16 @@ void MainThreadQueue::RunQueued() {
     if (queued_.empty()) return;
     running_.swap(queued_);
   }
-  for (auto& action : running_) action();
+  // A task is a call into the game's code as a step is: what escapes it ends that task alone.
+  for (auto& action : running_) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      Log::Error(std::string("A task handed to the main thread ") +
+                 (dynamic_cast<const DeadHandle*>(&e) != nullptr ? "" : "stopped with an error: ") + e.what() +
+                 "; that task ended");
+    }
+  }
   running_.clear();
 }
 

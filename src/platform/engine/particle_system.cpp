@@ -11,7 +11,6 @@ void ParticleSystem::OnEnable() {
 void ParticleSystem::Play() {
   playing_ = true;
   startedAt_ = world().time();
-  ++plays_;
 }
 
 bool ParticleSystem::isPlaying() const {

@@ -27,7 +27,6 @@ class ParticleSystem : public Component {
   void Stop() { playing_ = false; }
   // Emitting now: played, and looping or within its duration (scaled game time).
   bool isPlaying() const;
-  int playCount() const { return plays_; }
 
   template <class B>
   static void Describe(B& t) {
@@ -45,7 +44,6 @@ class ParticleSystem : public Component {
  private:
   bool playing_ = false;
   double startedAt_ = 0;
-  int plays_ = 0;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 //   StartCoroutine(Greet());
 //
 // A routine runs at once up to its first wait. It is stopped (its frame destroyed, never resumed)
-// when its object is deactivated or removed, or by StopCoroutine.
+// when its object is deactivated or removed, or by StopAllCoroutines.
 #include <coroutine>
 #include <exception>
 #include <functional>

@@ -1,6 +1,8 @@
 // Scene and template files: JSON documents of objects, created in file order.
 //
 //   {"name": "startup", "settings": {"ambientLight": [0.2, 0.2, 0.2]},
+//    ("settings" may also say "skybox": MATERIAL, and "pauseUnderFullScreenContent": true for a
+//    scene that stands still while an ad covers it, see World::Frame)
 //    "objects": [{"name": "Canvas", "tag": "Untagged", "layer": 5, "active": true,
 //                 "position": [0, 0, 0], "rotation": [0, 0, 0], "scale": [1, 1, 1], "size": [w, h],
 //                 "components": [{"type": "SplashScreen", "enabled": true,
@@ -71,7 +73,7 @@ std::string ReadSceneHeader(const Json& doc, const std::string& file, const std:
                             const Assets& assets, SceneHeader& out) {
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array())
     return file + ": expected {\"name\": ..., \"settings\": {...}, \"objects\": [...]}";
-  out = SceneHeader{fallbackName, RenderSettings{}};
+  out = SceneHeader{fallbackName, RenderSettings{}, false};
   for (const auto& item : doc.items())
     if (item.key() != "name" && item.key() != "settings" && item.key() != "objects")
       return file + ": unknown scene key \"" + item.key() + "\" (name, settings, objects)";
@@ -83,8 +85,13 @@ std::string ReadSceneHeader(const Json& doc, const std::string& file, const std:
   if (settings == doc.end()) return "";
   if (!settings->is_object()) return file + ": field \"settings\": expected {\"skybox\": MATERIAL, \"ambientLight\": [r, g, b]}";
   for (const auto& item : settings->items())
-    if (item.key() != "skybox" && item.key() != "ambientLight")
-      return file + ": field \"settings\": unknown setting \"" + item.key() + "\" (skybox, ambientLight)";
+    if (item.key() != "skybox" && item.key() != "ambientLight" && item.key() != "pauseUnderFullScreenContent")
+      return file + ": field \"settings\": unknown setting \"" + item.key() +
+             "\" (skybox, ambientLight, pauseUnderFullScreenContent)";
+  if (auto pause = settings->find("pauseUnderFullScreenContent"); pause != settings->end()) {
+    if (!pause->is_boolean()) return file + ": field \"settings.pauseUnderFullScreenContent\": expected true or false";
+    out.pauseUnderFullScreenContent = pause->get<bool>();
+  }
   if (auto sky = settings->find("skybox"); sky != settings->end() && !sky->is_null()) {
     if (!sky->is_string()) return file + ": field \"settings.skybox\": expected the name of a material, or null";
     out.settings.skybox = assets.FindMaterial(sky->get<std::string>());

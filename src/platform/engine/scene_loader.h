@@ -10,6 +10,7 @@ namespace engine {
 struct SceneHeader {
   std::string name;
   RenderSettings settings;
+  bool pauseUnderFullScreenContent = false;
 };
 
 // Reads the name (`fallbackName` when it has none) and the settings of a scene document, before

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "call_boundary.h"
 #include "component.h"
 #include "game_object.h"
 #include "log.h"
@@ -31,15 +32,14 @@ void Scheduler::Resume(const std::shared_ptr<RoutineState>& routine, double now,
   routine->running = false;
   Routine::promise_type& p = h.promise();
   if (p.error) {
-    std::string what = "unknown error";
     try {
       std::rethrow_exception(p.error);
     } catch (const std::exception& e) {
-      what = e.what();
+      ReportEscapedCall(*routine->owner, "routine", e);
     } catch (...) {
+      Log::Error("A routine of " + routine->owner->Type().name + " on \"" + routine->owner->gameObject().name() +
+                 "\" stopped with an unknown error; that routine ended");
     }
-    Log::Error("A routine of " + routine->owner->Type().name + " on \"" + routine->owner->gameObject().name() +
-               "\" stopped with an error: " + what);
   }
   if (h.done() || p.error || routine->cancelled) {
     routine->cancelled = true;

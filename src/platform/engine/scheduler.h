@@ -34,7 +34,6 @@ class Scheduler {
   // Runs what is due at `time` in frame `frame`, in due order. Work scheduled while this runs is
   // left for a later frame.
   void RunDue(double time, uint64_t frame);
-  size_t Pending() const { return queue_.size(); }
   void Clear();
 
   // Resumes a routine until its next wait and schedules that wait; used by StartCoroutine too.

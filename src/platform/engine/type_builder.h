@@ -13,6 +13,7 @@
 #include <string>
 #include <type_traits>
 
+#include "call_boundary.h"
 #include "component.h"
 #include "field_traits.h"
 #include "game_object.h"
@@ -94,9 +95,14 @@ class TypeBuilder {
   }
 
  private:
+  // Every caller of an operation (a button, an animation event, a delayed call, a scenario)
+  // calls it through the engine's call boundary.
   void Add(std::string name, ArgKind arg, const EnumInfo* e, Visibility v,
            std::function<void(Component&, const OpArg&)> invoke) {
-    info_.operations.push_back(OperationInfo{std::move(name), arg, e, v == Visibility::Public, std::move(invoke)});
+    std::function<void(Component&, const OpArg&)> guarded = [invoke = std::move(invoke), name](Component& c, const OpArg& a) {
+      CallInto(c, name, [&] { invoke(c, a); });
+    };
+    info_.operations.push_back(OperationInfo{std::move(name), arg, e, v == Visibility::Public, std::move(guarded)});
   }
   TypeInfo& info_;
 };

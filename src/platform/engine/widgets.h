@@ -1,5 +1,7 @@
 #pragma once
-// The simple user-interface elements: text labels, images with sprites, sliders and scroll views.
+// The simple user-interface elements: text labels, images with sprites, sliders, scroll views
+// and the backdrop of a modal panel. Images and labels take the pointer where they are drawn
+// unless `raycastTarget` is false (ui_layout.h).
 #include <memory>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "component.h"
 #include "game_object.h"
 #include "math.h"
+#include "pointer_handler.h"
 #include "type_registry.h"
 
 namespace engine {
@@ -20,6 +23,7 @@ class Text : public Component {
   float fontSize = 40;  // canvas units
   Color color{1, 1, 1, 1};
   TextAlignment alignment = TextAlignment::Center;
+  bool raycastTarget = true;
 
   template <class B>
   static void Describe(B& t) {
@@ -27,6 +31,7 @@ class Text : public Component {
     t.Field("fontSize", &Text::fontSize);
     t.Field("color", &Text::color);
     t.Field("alignment", &Text::alignment);
+    t.Field("raycastTarget", &Text::raycastTarget);
   }
 };
 
@@ -34,6 +39,7 @@ class Image : public Component {
  public:
   std::shared_ptr<Sprite> sprite;
   Color color;
+  bool raycastTarget = true;
 
   // Sizes the element to its sprite's own size.
   void SetNativeSize();
@@ -42,6 +48,7 @@ class Image : public Component {
   static void Describe(B& t) {
     t.Field("sprite", &Image::sprite);
     t.Field("color", &Image::color);
+    t.Field("raycastTarget", &Image::raycastTarget);
     t.Operation("SetNativeSize", &Image::SetNativeSize);
   }
 };
@@ -76,14 +83,32 @@ class Panel : public Component {
   }
 };
 
-class ScrollRect : public Component {
+// A modal panel's backdrop: the whole screen under the panel, dimmed, taking every pointer that
+// would reach what lies under it. Shown whenever its panel is; drawn just before the panel.
+class Backdrop : public Component {
+ public:
+  Color color{0, 0, 0, 0.55f};
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("color", &Backdrop::color);
+  }
+};
+
+// A view onto content larger than itself (its first child with a size): a pointer dragged
+// inside it, or the mouse wheel over it, moves the content.
+class ScrollRect : public Component, public PointerHandler {
  public:
   // (0, 0) is the bottom left of the content, (1, 1) the top right.
   Vec2 normalizedPosition{0, 1};
 
   void SetNormalizedPosition(Vec2 p);
-  void SetHorizontalNormalizedPosition(float x) { SetNormalizedPosition({x, normalizedPosition.y}); }
   void SetVerticalNormalizedPosition(float y) { SetNormalizedPosition({normalizedPosition.x, y}); }
+
+  bool TakesDrag() const override { return true; }
+  bool TakesScroll() const override { return true; }
+  void OnDrag(const PointerEvent& e) override;
+  void OnScroll(const PointerEvent& e, float notches) override;
 
   template <class B>
   static void Describe(B& t) {

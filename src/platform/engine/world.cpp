@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "check.h"
+#include "event_system.h"
 #include "json_reader.h"
+#include "keyboard.h"
 #include "lifecycle.h"
 #include "log.h"
 #include "scene_loader.h"
@@ -19,6 +21,8 @@ World::World() : World(std::make_shared<SceneCatalog>()) {}
 World::World(std::shared_ptr<SceneCatalog> catalog)
     : catalog_(catalog ? std::move(catalog) : std::make_shared<SceneCatalog>()),
       lifecycle_(std::make_unique<Lifecycle>(*this)),
+      events_(std::make_unique<EventSystem>(*this)),
+      keyboard_(std::make_unique<Keyboard>(*this, *events_)),
       previous_(gCurrent) {
   gCurrent = this;
 }
@@ -43,8 +47,18 @@ Lifecycle& LifecycleOf(World& world) { return *world.lifecycle_; }
 // The frame.
 //
 // The order is the contract every component is written against:
+//  0. Whether the game stands still this frame is decided first, for the whole frame: while the
+//     app is in the background, or full-screen content (an ad) covers a scene that pauses under
+//     it, the game does not move, as a phone's engine stops under another activity. Only the
+//     unscaled clock advances, so that the platform's own timing goes on (an ad's time on
+//     screen, the dates the game reads); the SDK threads deliver and the main-thread queue runs
+//     (phase 6), so the ad's callbacks go on; objects removed by them are destroyed. No scene
+//     load, start, fixed step, update, routine, delayed call or late step runs, and game time
+//     does not advance. An ad that opens during phase 6 stops the game from the next frame.
 //  1. A scene load requested during the previous frame takes effect first, so that the new
 //     scene's objects exist (created and enabled) before anything of this frame looks at them.
+//     Then held keys follow the on-screen controls (keyboard.h), so that a control that came
+//     onto the screen or went from it is pressed or let go before anything steps.
 //  2. Time advances once, so every later phase of the frame sees the same delta.
 //  3. Start runs before any fixed or per-frame step, so a component has always started before
 //     it is stepped; components started by a start step start in this same frame.
@@ -58,7 +72,12 @@ Lifecycle& LifecycleOf(World& world) { return *world.lifecycle_; }
 //     for the next, so a 0 s delay means "next frame".
 //  8. Late step, then objects removed during the frame are destroyed, last, so that nothing
 //     earlier in the frame meets a half-destroyed object.
+// Pointer and key events come between frames, as the window reads them before a frame.
 // ---------------------------------------------------------------------------------------------
+bool World::standsStill() const {
+  return application_.inBackground() || (pauseWhenCovered_ && application_.covered());
+}
+
 void World::Frame(double frameSeconds) {
   ++frameCount_;
   struct InFrame {
@@ -67,7 +86,19 @@ void World::Frame(double frameSeconds) {
     ~InFrame() { flag = false; }
   } inFrame(inFrame_);
 
+  if (standsStill()) {  // 0
+    unscaledDelta_ = static_cast<float>(frameSeconds);
+    delta_ = 0;
+    unscaledTime_ += frameSeconds;
+    for (size_t i = 0; i < workers_.size(); ++i) workers_[i]->DeliverDue(unscaledTime_);
+    mainThread_.RunQueued();
+    lifecycle_->DestroyPending();
+    input_.EndFrame();
+    return;
+  }
+
   if (pendingLoad_ >= 0) ApplySceneLoad();  // 1
+  keyboard_->Upkeep();
 
   unscaledDelta_ = static_cast<float>(frameSeconds);  // 2
   delta_ = static_cast<float>(frameSeconds * timeScale_);
@@ -138,6 +169,15 @@ void World::LoadAssetFolder(const std::filesystem::path& folder) {
   std::vector<std::string> qualityNames;
   catalog_->LoadBuild(folder, qualityNames);
   if (!qualityNames.empty()) quality_.SetNames(std::move(qualityNames));
+  // The key table is optional: an asset folder without one has keys that do nothing.
+  const std::filesystem::path keys = folder / "config" / "keys.json";
+  std::error_code ec;
+  if (std::filesystem::exists(keys, ec)) {
+    Json doc;
+    std::string error;
+    if (!ReadJsonFile(keys, doc, error) || !(error = keyboard_->LoadTable(doc, keys.string())).empty())
+      Log::Error("The key table cannot be read: " + error + "; keys do nothing");
+  }
 }
 
 void World::SetBuildScenes(std::vector<std::filesystem::path> files) { catalog_->SetBuildScenes(std::move(files)); }
@@ -207,6 +247,7 @@ bool World::LoadSceneDocument(const Json& doc, const std::string& file, const st
 
   active_ = SceneInfo{header.name, buildIndex};
   renderSettings_ = header.settings;
+  pauseWhenCovered_ = header.pauseUnderFullScreenContent;
   try {
     lifecycle_->Spawn(doc, file, nullptr);
   } catch (const std::exception& e) {

@@ -43,6 +43,8 @@ struct RenderSettings {
 };
 
 class Lifecycle;
+class EventSystem;
+class Keyboard;
 
 class World {
  public:
@@ -74,6 +76,9 @@ class World {
   void LoadScene(std::string_view name);
   SceneInfo activeScene() const { return active_; }
   bool sceneLoadPending() const { return pendingLoad_ >= 0; }
+  // Whether the active scene stands still while full-screen content covers the game (its
+  // setting "pauseUnderFullScreenContent": a level must not move unseen under an ad).
+  bool pausesUnderFullScreenContent() const { return pauseWhenCovered_; }
 
   // --- objects
   // A new object under `parent`, or a root of the active scene.
@@ -138,6 +143,9 @@ class World {
 
   // --- the frame, in the order the game relies on; see world.cpp
   void Frame(double frameSeconds);
+  // Whether a frame now would stand still: the app is in the background, or full-screen content
+  // covers a scene that pauses under it (only the unscaled clock and the platform's threads go on).
+  bool standsStill() const;
 
   // --- services of the engine
   Scheduler& scheduler() { return scheduler_; }
@@ -151,6 +159,9 @@ class World {
   Application& application() { return application_; }
   QualitySettings& quality() { return quality_; }
   Input& input() { return input_; }
+  // The one path of pointers and the one of keys (event_system.h, keyboard.h).
+  EventSystem& events() { return *events_; }
+  Keyboard& keyboard() { return *keyboard_; }
   RenderSettings& renderSettings() { return renderSettings_; }
   GameClock& clock() { return clock_; }
   std::mt19937& random() { return random_; }
@@ -205,6 +216,9 @@ class World {
   Application application_;
   QualitySettings quality_;
   Input input_;
+  std::unique_ptr<EventSystem> events_;
+  std::unique_ptr<Keyboard> keyboard_;
+  bool pauseWhenCovered_ = false;
   RenderSettings renderSettings_;
   GameClock clock_;
   std::mt19937 random_{20261223u};

@@ -10,6 +10,8 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/call_boundary.h"
+
 namespace physics {
 
 namespace {
@@ -469,10 +471,12 @@ void PhysicsWorld::DeliverEvents() {
         if (!target->IsAlive()) continue;
         if (trigger) {
           deliver(*target, [&](engine::Component& c) {
-            if (Collider* o = otherHandle.Get()) c.OnTriggerEnter(*o);
+            if (Collider* o = otherHandle.Get()) engine::CallInto(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(*o); });
           });
         } else {
-          deliver(*target, [&](engine::Component& c) { c.OnCollisionEnter(collision); });
+          deliver(*target, [&](engine::Component& c) {
+            engine::CallInto(c, "OnCollisionEnter", [&] { c.OnCollisionEnter(collision); });
+          });
         }
       }
     }

@@ -1,9 +1,14 @@
 #include "pref_store.h"
 
+#include <signal.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <limits>
+#include <utility>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +22,21 @@ namespace {
 PrefStore* gCurrent = nullptr;
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// BUSGAME_KILL_AT_STORE_WRITE: counted per process, so that a forked game process counts its
+// own writes from its start.
+void CountStoreWrite() {
+  static pid_t counting = 0;
+  static long killAt = 0, count = 0;
+  pid_t self = getpid();
+  if (self != counting) {
+    counting = self;
+    count = 0;
+    const char* at = std::getenv("BUSGAME_KILL_AT_STORE_WRITE");
+    killAt = at != nullptr ? std::strtol(at, nullptr, 10) : 0;
+  }
+  if (killAt > 0 && ++count == killAt) kill(self, SIGKILL);
+}
 }  // namespace
 
 PrefStore* PrefStore::Current() { return gCurrent; }
@@ -62,7 +82,17 @@ PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
 
 PrefStore::~PrefStore() {
   if (gCurrent == this) gCurrent = nullptr;
+  while (depth_ > 0) Commit();
+  Fold();
   Close();
+}
+
+PrefStore::Transaction::Transaction(PrefStore* store) : store_(store) {
+  if (store_ != nullptr) store_->Begin();
+}
+
+PrefStore::Transaction::~Transaction() {
+  if (store_ != nullptr) store_->Commit();
 }
 
 int PrefStore::Open() {
@@ -73,9 +103,6 @@ int PrefStore::Open() {
   int rc = sqlite3_open_v2(target.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return rc;
   sqlite3_extended_result_codes(db_, 1);
-  // Closing leaves the write-ahead log for the next open to fold in; folding it in at every quit
-  // would cost two disk syncs a launch and make nothing safer.
-  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   sqlite3_busy_timeout(db_, 5000);
   // A store being created has nothing in it to protect: its set-up (the switch to the
   // write-ahead log, the table) asks for no disk sync, where it would cost five on a first
@@ -114,9 +141,26 @@ int PrefStore::Open() {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+void PrefStore::Fold() {
+  if (db_ == nullptr || file_.empty()) return;
+  if (!unstored_.empty()) {
+    Transaction last(this);
+    if (!BeginInFile()) WriteFailed("", 0, sqlite3_errmsg(db_));
+  }
+  // The last connection to close folds the log in and removes it (SQLite does so on close); the
+  // checkpoint asked for here first is what tells whether the file could take it.
+  int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED) {
+    Log::Error("PrefStore: cannot fold the write-ahead log into \"" + file_.string() + "\" (" + sqlite3_errmsg(db_) +
+               "); the values stay in \"" + file_.string() + "-wal\" beside it and are read from there at the next start");
+  }
+}
+
 void PrefStore::Close() {
   if (upsert_ != nullptr) sqlite3_finalize(upsert_);
   upsert_ = nullptr;
+  inFile_ = false;
+  written_.clear();
   if (db_ != nullptr) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
@@ -161,6 +205,12 @@ int PrefStore::GetInt(std::string_view key, int defaultValue) const {
 
 bool PrefStore::HasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
 
+std::vector<std::pair<std::string, int>> PrefStore::Entries() const {
+  std::vector<std::pair<std::string, int>> all(values_.begin(), values_.end());
+  std::sort(all.begin(), all.end());
+  return all;
+}
+
 int PrefStore::Upsert(std::string_view key, int value) {
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, value);
@@ -170,22 +220,102 @@ int PrefStore::Upsert(std::string_view key, int value) {
   return rc;
 }
 
+void PrefStore::Begin() {
+  if (depth_++ > 0) return;
+  abandoned_ = false;
+  inFile_ = false;
+  written_.clear();
+}
+
+bool PrefStore::BeginInFile() {
+  // IMMEDIATE takes the write lock now, so another process cannot slip a write in between.
+  if (Exec(db_, "BEGIN IMMEDIATE;") != SQLITE_OK) return false;
+  inFile_ = true;
+  return WriteUnstored() == SQLITE_DONE;
+}
+
+int PrefStore::WriteUnstored() {
+  for (const std::string& key : unstored_) {
+    auto it = values_.find(key);
+    if (it == values_.end()) continue;
+    if (int rc = Upsert(key, it->second); rc != SQLITE_DONE) return rc;
+    written_.push_back(key);
+  }
+  return SQLITE_DONE;
+}
+
+void PrefStore::Commit() {
+  if (depth_ == 0) return;
+  if (--depth_ > 0) return;
+  bool begun = std::exchange(inFile_, false);
+  if (std::exchange(abandoned_, false) || !begun || db_ == nullptr) return;
+  CountStoreWrite();
+  if (Exec(db_, "COMMIT;") == SQLITE_OK) {
+    written_.clear();
+    unstored_.clear();
+    return;
+  }
+  std::string reason = sqlite3_errmsg(db_);
+  std::string keys;
+  for (const std::string& k : written_) keys += (keys.empty() ? "\"" : ", \"") + k + "\"";
+  if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;");
+  for (std::string& k : written_) unstored_.insert(std::move(k));
+  written_.clear();
+  Log::Error("PrefStore: could not store the values of one event (" + keys + "): " + reason +
+             "; they hold for this run and are stored with the next write that succeeds");
+}
+
+void PrefStore::WriteFailed(std::string_view key, int value, const std::string& reason) {
+  if (inFile_) {
+    if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK;");
+    for (std::string& k : written_) unstored_.insert(std::move(k));
+    written_.clear();
+    inFile_ = false;
+  }
+  if (!key.empty()) unstored_.insert(std::string(key));
+  if (depth_ > 0) abandoned_ = true;
+  // The value still holds for this run; the error says it is not stored yet.
+  std::string what = "the values a failed write left behind";
+  if (!key.empty()) {
+    what = '"';
+    what.append(key);
+    what += "\" = " + std::to_string(value);
+  }
+  Log::Error("PrefStore: could not store " + what + ": " + reason +
+             (depth_ > 0 ? "; the event it belongs to holds for this run and is stored with the next write that succeeds"
+                         : "; it holds for this run and is stored with the next write that succeeds"));
+}
+
 void PrefStore::SetInt(std::string_view key, int value) {
   values_[std::string(key)] = value;
   if (upsert_ == nullptr) return;
-  int rc = Upsert(key, value);
-  if (rc != SQLITE_DONE && Unreadable(rc) && !file_.empty()) {
+  if (depth_ > 0 && abandoned_) {
+    unstored_.insert(std::string(key));
+    return;
+  }
+  if (depth_ == 0 && !unstored_.empty()) {
+    // What a failed write left behind goes with this value, in one commit.
+    Transaction one(this);
+    SetInt(key, value);
+    return;
+  }
+  CountStoreWrite();
+  int rc = SQLITE_DONE;
+  if (depth_ > 0 && !inFile_ && !BeginInFile()) rc = sqlite3_extended_errcode(db_);
+  if (rc == SQLITE_DONE) rc = Upsert(key, value);
+  if (rc == SQLITE_DONE) {
+    if (inFile_) written_.emplace_back(key);
+    return;
+  }
+  if (Unreadable(rc) && !file_.empty()) {
     // A file that opened but is damaged where a write lands would refuse every later write too:
-    // it is moved aside like one that cannot be read, and a fresh store gets what this run holds.
+    // it is moved aside like one that cannot be read, and a fresh store gets what this run holds
+    // (within the running event's transaction, when there is one).
     std::string reason = sqlite3_errmsg(db_);
     std::unordered_map<std::string, int> held = values_;
     Close();
     MoveAside(reason);
-    if (Open() == SQLITE_OK) {
-      values_ = held;
-      for (const auto& [k, v] : held)
-        if ((rc = Upsert(k, v)) != SQLITE_DONE) break;
-    } else {
+    if (Open() != SQLITE_OK) {
       Log::Error("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
       Close();
       file_.clear();
@@ -193,12 +323,17 @@ void PrefStore::SetInt(std::string_view key, int value) {
       values_ = held;
       return;
     }
+    values_ = held;
+    for (const auto& entry : held) unstored_.insert(entry.first);
+    if (depth_ > 0) {
+      if (!BeginInFile()) WriteFailed(key, value, sqlite3_errmsg(db_));
+    } else {
+      Transaction all(this);
+      if (!BeginInFile()) WriteFailed(key, value, sqlite3_errmsg(db_));
+    }
+    return;
   }
-  if (rc != SQLITE_DONE) {
-    // The value still holds for this run; the error says it may not survive a restart.
-    Log::Error("PrefStore: could not store \"" + std::string(key) + "\" = " + std::to_string(value) + ": " +
-               sqlite3_errmsg(db_));
-  }
+  WriteFailed(key, value, sqlite3_errmsg(db_));
 }
 
 }  // namespace prefs

@@ -3,15 +3,25 @@
 //
 // Write-through: SetInt returns once the value is in the database's write-ahead log, so a value
 // is stored once written and a killed process loses nothing (the log survives the process; it
-// is synchronised to disk at checkpoints). A file that cannot be opened or read is moved aside,
-// never deleted, with one error line naming it, and the game goes on from defaults. Several
-// processes may share a file; SQLite's locking keeps it whole.
+// is synchronised to disk at checkpoints). One game event that writes several values (a win's
+// unlock, payout and reset; a purchase) opens a Transaction around them: the values reach the
+// file together when it ends, or not at all if the process dies first. Closing the store folds
+// the log into the file, so that the file alone holds everything. A file that cannot be opened
+// or read is moved aside, never deleted, with one error line naming it, and the game goes on
+// from defaults. Several processes may share a file; SQLite's locking keeps it whole.
+//
+// For tests of what a kill leaves behind: with BUSGAME_KILL_AT_STORE_WRITE=N in the environment,
+// the process dies at once (SIGKILL, as a killed app does) as it is about to make its Nth store
+// write since it started, a write being one value written or one transaction committed.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <unordered_set>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,8 +37,25 @@ class PrefStore {
   PrefStore& operator=(const PrefStore&) = delete;
 
   int GetInt(std::string_view key, int defaultValue = 0) const;
+  // Reads see the value at once, inside a transaction too.
   void SetInt(std::string_view key, int value);
   bool HasKey(std::string_view key) const;
+  // Every stored key with its value, by key.
+  std::vector<std::pair<std::string, int>> Entries() const;
+
+  // One game event as one commit: every SetInt while it lives reaches the file in one commit when
+  // it ends. A transaction opened while another lives joins it; the outermost one commits. A
+  // null store (no game running) makes it do nothing.
+  class Transaction {
+   public:
+    explicit Transaction(PrefStore* store);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+   private:
+    PrefStore* store_;
+  };
 
   // Where an unreadable file was moved, or empty.
   const std::filesystem::path& movedAside() const { return movedAside_; }
@@ -41,9 +68,19 @@ class PrefStore {
  private:
   // SQLite's result of the first step that failed, or SQLITE_OK.
   int Open();
-  void LoadAll();
   // One write of the prepared upsert; SQLite's result.
   int Upsert(std::string_view key, int value);
+  void Begin();
+  void Commit();
+  // Starts the file's transaction at the first write of an event; false when the file refused.
+  bool BeginInFile();
+  // The file could not take a write: the transaction running in it is rolled back, and the keys
+  // it wrote (with `key`) are kept for the next commit. The values hold for this run.
+  void WriteFailed(std::string_view key, int value, const std::string& reason);
+  // Writes the keys a failed write left behind; SQLite's result.
+  int WriteUnstored();
+  // Folds the write-ahead log into the file (at a clean close).
+  void Fold();
   void Close();
   void MoveAside(const std::string& reason);
 
@@ -51,6 +88,14 @@ class PrefStore {
   std::filesystem::path movedAside_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  int depth_ = 0;            // transactions open, nested ones included
+  bool inFile_ = false;      // the file's transaction of the running event has begun
+  bool abandoned_ = false;   // a write of the running event failed: the rest stays in memory
+  // Keys written in the file's open transaction, and keys whose stored value may be older than
+  // this run's (a write failed): the latter join the next commit, so that the file always
+  // holds whole events and catches up once it can be written again.
+  std::vector<std::string> written_;
+  std::unordered_set<std::string> unstored_;
   // What this process wrote or read at open: reads never wait on the disk.
   std::unordered_map<std::string, int> values_;
 };

@@ -77,6 +77,25 @@ void VehicleButton::OnDisable() {
   if (IsHeldControl() && applied_) Apply(false);
 }
 
+void VehicleButton::OnPointerDown(const engine::PointerEvent&) {
+  ++holders_;
+  pressed = true;
+  if (!IsHeldControl() && !applied_) {
+    // A one-shot control acts as the finger goes down, once until it is let go.
+    applied_ = true;
+    Click();
+  }
+}
+
+void VehicleButton::OnPointerUp(const engine::PointerEvent&) {
+  holders_ = holders_ > 0 ? holders_ - 1 : 0;
+  if (holders_ > 0) return;
+  pressed = false;
+  // A one-shot control is ready for the next press at once (two clicks within one frame count
+  // twice); a held one lets its input go at its next step.
+  if (!IsHeldControl()) applied_ = false;
+}
+
 void VehicleButton::Apply(bool down) {
   applied_ = down;
   Vehicle* v = ActivePlayerVehicle();
@@ -156,7 +175,28 @@ void SteeringWheel::Update() {
   }
 }
 
+void SteeringWheel::OnPointerDown(const engine::PointerEvent& e) {
+  grip_ = e.pointer;
+  gripX_ = e.position.x;
+  gripAngle_ = angle;
+  gripWidth_ = std::max(1.0f, e.rect.width());
+  Drag(angle);
+}
+
+void SteeringWheel::OnDrag(const engine::PointerEvent& e) {
+  constexpr float kLocksPerWidth = 1.5f;
+  if (e.pointer != grip_) return;
+  Drag(gripAngle_ + (e.position.x - gripX_) / gripWidth_ * kLocksPerWidth * maxAngle);
+}
+
+void SteeringWheel::OnPointerUp(const engine::PointerEvent& e) {
+  if (e.pointer != grip_) return;
+  grip_ = -1;
+  Let();
+}
+
 void SteeringWheel::OnDisable() {
+  grip_ = -1;
   pressed = false;
   angle = 0;
   if (steering_)

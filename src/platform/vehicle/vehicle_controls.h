@@ -1,11 +1,14 @@
 #pragma once
-// The on-screen driving controls. Each control drives the package's active player vehicle.
+// The on-screen driving controls. Each control drives the package's active player vehicle, and
+// takes pointers from the engine's event system (several fingers at once, each its own).
 //  - VehicleButton: one button of the controls, by its `control`. The pedals, the steer buttons
-//    and the handbrake act while pressed (a pointer holds them down, or code sets `pressed`) and
-//    let their input go back to zero when released. The gear, headlight, indicator and camera
-//    buttons act once per click; the last three play the registered click sound.
-//  - SteeringWheel: dragged to an angle, it steers in proportion; let go, it springs back to the
-//    centre and the steering with it.
+//    and the handbrake act while pressed (pointers hold them down, or code sets `pressed`) and
+//    let their input go back to zero when the last pointer lets go. The gear, headlight,
+//    indicator and camera buttons act once per press (as the pointer goes down); the last three
+//    play the registered click sound.
+//  - SteeringWheel: a pointer that grabs it turns it as it moves across (across the wheel's
+//    width, one and a half times its lock); it steers in proportion. Let go, it springs back to
+//    the centre and the steering with it.
 //  - VehicleControls: on the controls' root, shows the steering wheel or the steer buttons as
 //    the package's control type says.
 // The objects of the game's controls are named "ThrottlePedal", "BrakePedal", "SteerLeft",
@@ -32,7 +35,7 @@ enum class VehicleControl {
   CameraView,
 };
 
-class VehicleButton : public engine::Component {
+class VehicleButton : public engine::Component, public engine::PointerHandler {
  public:
   VehicleControl control = VehicleControl::Throttle;
   bool pressed = false;
@@ -51,6 +54,10 @@ class VehicleButton : public engine::Component {
   // Whether this control acts while held rather than once per click.
   bool IsHeldControl() const;
 
+  bool TakesPress() const override { return true; }
+  void OnPointerDown(const engine::PointerEvent& e) override;
+  void OnPointerUp(const engine::PointerEvent& e) override;
+
   template <class B>
   static void Describe(B& t) {
     t.Field("control", &VehicleButton::control);
@@ -64,9 +71,10 @@ class VehicleButton : public engine::Component {
  private:
   void Apply(bool down);
   bool applied_ = false;  // the input of a held control is in the vehicle
+  int holders_ = 0;       // pointers holding it down
 };
 
-class SteeringWheel : public engine::Component {
+class SteeringWheel : public engine::Component, public engine::PointerHandler {
  public:
   float maxAngle = 450;      // degrees of the wheel at full lock either way
   float returnSpeed = 900;   // degrees per second back to the centre once let go
@@ -81,6 +89,12 @@ class SteeringWheel : public engine::Component {
   // The steer input the wheel gives, -1..1.
   float Steer() const;
 
+  bool TakesPress() const override { return true; }
+  bool TakesDrag() const override { return true; }
+  void OnPointerDown(const engine::PointerEvent& e) override;
+  void OnDrag(const engine::PointerEvent& e) override;
+  void OnPointerUp(const engine::PointerEvent& e) override;
+
   template <class B>
   static void Describe(B& t) {
     t.Field("maxAngle", &SteeringWheel::maxAngle);
@@ -92,6 +106,9 @@ class SteeringWheel : public engine::Component {
 
  private:
   bool steering_ = false;  // the wheel's input is in the vehicle
+  // The pointer that turns it: where it went down and the angle then.
+  int grip_ = -1;
+  float gripX_ = 0, gripAngle_ = 0, gripWidth_ = 1;
 };
 
 class VehicleControls : public engine::Component {

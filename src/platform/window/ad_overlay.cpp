@@ -11,10 +11,6 @@ namespace window {
 
 namespace {
 
-// Banner sizes are in density-independent points; a landscape phone shows about 2.2 canvas
-// units (of a 1080-unit-high canvas) per point.
-constexpr float kUnitsPerDp = 2.2f;
-
 void Centered(ImDrawList& list, ImFont* font, float size, float cx, float y, ImU32 color, const std::string& text) {
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text.c_str());
   list.AddText(font, size, ImVec2(cx - extent.x / 2, y), color, text.c_str());
@@ -32,24 +28,13 @@ const char* KindName(ads_sdk::FullScreenFormat f) {
 }  // namespace
 
 void AdOverlay::Draw(const ads_sdk::AdNetwork& network, double now, ImDrawList& list, ImFont* font, float width, float height) {
-  float k = std::min(width / 1920.0f, height / 1080.0f);
-  banners_.clear();
+  ScreenFit fit = ScreenFit::For(width, height);
+  float k = fit.k;
   for (const auto& view : network.Banners()) {
     if (!view->visible()) continue;
     ads_sdk::AdSize size = view->size();
-    float w = static_cast<float>(size.width) * kUnitsPerDp * k, h = static_cast<float>(size.height) * kUnitsPerDp * k;
-    float x = (width - w) / 2, y = (height - h) / 2;
-    switch (view->position()) {
-      case ads_sdk::AdPosition::Top: y = 0; break;
-      case ads_sdk::AdPosition::Bottom: y = height - h; break;
-      case ads_sdk::AdPosition::TopLeft: x = 0, y = 0; break;
-      case ads_sdk::AdPosition::TopRight: x = width - w, y = 0; break;
-      case ads_sdk::AdPosition::BottomLeft: x = 0, y = height - h; break;
-      case ads_sdk::AdPosition::BottomRight: x = width - w, y = height - h; break;
-      case ads_sdk::AdPosition::Center: break;
-    }
-    UiRect r{x, y, x + w, y + h};
-    banners_.push_back({size, r});
+    UiRect r = fit.ToWindow(ads_sdk::BannerOnScreen(size, view->position()));
+    float h = r.y1 - r.y0;
     bool filled = view->hasAd();
     list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), filled ? IM_COL32(250, 250, 245, 235) : IM_COL32(60, 60, 60, 140));
     list.AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), IM_COL32(40, 110, 220, 255), 0, 0, std::max(1.0f, 3 * k));
@@ -60,7 +45,6 @@ void AdOverlay::Draw(const ads_sdk::AdNetwork& network, double now, ImDrawList& 
   }
 
   std::shared_ptr<ads_sdk::FullScreenAd> ad = network.OnScreen();
-  covering_ = ad != nullptr;
   if (!ad) {
     shown_.reset();
     return;
@@ -72,40 +56,25 @@ void AdOverlay::Draw(const ads_sdk::AdNetwork& network, double now, ImDrawList& 
   ads_sdk::FullScreenFormat format = ad->format();
   double left = std::max(0.0, network.DwellOf(format) - (now - shownSince_));
   list.AddRectFilled(ImVec2(0, 0), ImVec2(width, height), IM_COL32(10, 12, 20, 235));
-  float cw = 1300 * k, ch = 760 * k;
-  card_ = UiRect{(width - cw) / 2, (height - ch) / 2, (width + cw) / 2, (height + ch) / 2};
+  ads_sdk::FullScreenCard layout = ads_sdk::CardOnScreen();
+  UiRect card = fit.ToWindow(layout.card), close = fit.ToWindow(layout.close);
   ImU32 tint = format == ads_sdk::FullScreenFormat::Rewarded ? IM_COL32(245, 180, 40, 255) : IM_COL32(70, 140, 240, 255);
-  list.AddRectFilled(ImVec2(card_.x0, card_.y0), ImVec2(card_.x1, card_.y1), IM_COL32(250, 250, 250, 255), 24 * k);
-  list.AddRectFilled(ImVec2(card_.x0, card_.y0), ImVec2(card_.x1, card_.y0 + 170 * k), tint, 24 * k, ImDrawFlags_RoundCornersTop);
+  list.AddRectFilled(ImVec2(card.x0, card.y0), ImVec2(card.x1, card.y1), IM_COL32(250, 250, 250, 255), 24 * k);
+  list.AddRectFilled(ImVec2(card.x0, card.y0), ImVec2(card.x1, card.y0 + 170 * k), tint, 24 * k, ImDrawFlags_RoundCornersTop);
   float cx = width / 2;
-  Centered(list, font, 96 * k, cx, card_.y0 + 38 * k, IM_COL32(255, 255, 255, 255), KindName(format));
-  Centered(list, font, 44 * k, cx, card_.y0 + 260 * k, IM_COL32(40, 40, 40, 255), "Test ad");
-  Centered(list, font, 34 * k, cx, card_.y0 + 330 * k, IM_COL32(110, 110, 110, 255), ad->unitId());
+  Centered(list, font, 96 * k, cx, card.y0 + 38 * k, IM_COL32(255, 255, 255, 255), KindName(format));
+  Centered(list, font, 44 * k, cx, card.y0 + 260 * k, IM_COL32(40, 40, 40, 255), "Test ad");
+  Centered(list, font, 34 * k, cx, card.y0 + 330 * k, IM_COL32(110, 110, 110, 255), ad->unitId());
   char seconds[64];
   std::snprintf(seconds, sizeof seconds, "%s %.0f s", format == ads_sdk::FullScreenFormat::Rewarded ? "Reward in" : "Closes in",
                 std::ceil(left));
-  Centered(list, font, 60 * k, cx, card_.y0 + 450 * k, IM_COL32(30, 30, 30, 255), seconds);
-  Centered(list, font, 30 * k, cx, card_.y1 - 90 * k, IM_COL32(120, 120, 120, 255), "Click the card to visit the advertiser");
-  float s = 90 * k;
-  close_ = UiRect{card_.x1 - s - 20 * k, card_.y0 + 40 * k, card_.x1 - 20 * k, card_.y0 + 40 * k + s};
-  list.AddCircleFilled(ImVec2((close_.x0 + close_.x1) / 2, (close_.y0 + close_.y1) / 2), s / 2, IM_COL32(0, 0, 0, 140));
+  Centered(list, font, 60 * k, cx, card.y0 + 450 * k, IM_COL32(30, 30, 30, 255), seconds);
+  Centered(list, font, 30 * k, cx, card.y1 - 90 * k, IM_COL32(120, 120, 120, 255), "Click the card to visit the advertiser");
+  float s = close.x1 - close.x0;
+  list.AddCircleFilled(ImVec2((close.x0 + close.x1) / 2, (close.y0 + close.y1) / 2), s / 2, IM_COL32(0, 0, 0, 140));
   float m = s * 0.3f;
-  list.AddLine(ImVec2(close_.x0 + m, close_.y0 + m), ImVec2(close_.x1 - m, close_.y1 - m), IM_COL32(255, 255, 255, 255), 6 * k);
-  list.AddLine(ImVec2(close_.x1 - m, close_.y0 + m), ImVec2(close_.x0 + m, close_.y1 - m), IM_COL32(255, 255, 255, 255), 6 * k);
-}
-
-bool AdOverlay::Press(ads_sdk::AdNetwork& network, float x, float y) {
-  if (covering_) {
-    if (close_.Contains(x, y)) network.CloseOnScreen();
-    else if (card_.Contains(x, y)) network.ClickOnScreen();
-    return true;  // a full-screen ad takes every press
-  }
-  for (auto it = banners_.rbegin(); it != banners_.rend(); ++it)
-    if (it->rect.Contains(x, y)) {
-      network.ClickBanner(it->size);
-      return true;
-    }
-  return false;
+  list.AddLine(ImVec2(close.x0 + m, close.y0 + m), ImVec2(close.x1 - m, close.y1 - m), IM_COL32(255, 255, 255, 255), 6 * k);
+  list.AddLine(ImVec2(close.x1 - m, close.y0 + m), ImVec2(close.x0 + m, close.y1 - m), IM_COL32(255, 255, 255, 255), 6 * k);
 }
 
 }  // namespace window

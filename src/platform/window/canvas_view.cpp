@@ -3,12 +3,12 @@
 #include <imgui.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "engine/event_system.h"
 #include "ui_icons.h"
 #include "vehicle/vehicle.h"
 
@@ -26,12 +26,6 @@ ImU32 ToImColor(engine::Color c) {
 engine::Color Shade(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 engine::Color Mix(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-bool NameLike(const std::string& name, const char* part) {
-  std::string lower(name);
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return lower.find(part) != std::string::npos;
-}
 
 // Splits a text into the lines that fit `width` points (no limit when width <= 0); explicit
 // line breaks are kept.
@@ -81,69 +75,61 @@ void DrawText(ImDrawList& list, ImFont* font, const engine::Text& text, const Ui
 
 }  // namespace
 
-bool CanvasView::IsCanvas(const GameObject& o) {
-  engine::Vec2 size = o.transform().sizeDelta();
-  return o.parent() == nullptr && size.x > 0 && size.y > 0 && (o.layer() == kUiLayer || o.name() == "Canvas");
+ScreenFit ScreenFit::For(float width, float height) {
+  ScreenFit f;
+  f.k = std::min(width / engine::kScreenWidth, height / engine::kScreenHeight);
+  f.x = (width - engine::kScreenWidth * f.k) / 2;
+  f.y = (height - engine::kScreenHeight * f.k) / 2;
+  return f;
 }
 
 void CanvasView::Draw(engine::World& world, ImDrawList& list, ImFont* font, float width, float height) {
-  hits_.clear();
+  fit_ = ScreenFit::For(width, height);
+  window_ = UiRect{0, 0, width, height};
   font_ = font;
-  for (GameObject* root : world.RootObjects()) {
-    if (!IsCanvas(*root) || !root->activeInHierarchy()) continue;
-    engine::Vec2 reference = root->transform().sizeDelta();
-    float k = std::min(width / reference.x, height / reference.y);
-    Frame f{width / 2, height / 2, k, k, reference.x * k, reference.y * k, UiRect{0, 0, width, height}};
-    DrawNode(*root, f, list, true);
-  }
+  drawn_.clear();
+  for (const engine::UiElement& e : world.events().layout().elements()) DrawElement(world, e, list);
 }
 
-void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, bool isRoot) {
-  if (!o.activeInHierarchy()) return;
-  const engine::Transform& t = o.transform();
-  Frame f = parent;
-  engine::Vec3 scale = isRoot ? engine::Vec3{1, 1, 1} : t.localScale();
-  if (!isRoot) {
-    f.cx = parent.cx + t.localPosition().x * parent.kx;
-    f.cy = parent.cy - t.localPosition().y * parent.ky;
-    f.kx = parent.kx * scale.x;
-    f.ky = parent.ky * scale.y;
+void CanvasView::DrawElement(engine::World& world, const engine::UiElement& e, ImDrawList& list) {
+  GameObject* object = e.object.Get();
+  if (object == nullptr) return;
+  GameObject& o = *object;
+  UiRect clip = fit_.ToWindow(e.clip).Intersect(window_);
+  // A canvas's own background and a backdrop cover the whole window, bars included.
+  bool whole = e.kind != engine::UiElement::Kind::Node;
+  UiRect rect = whole ? window_ : fit_.ToWindow(e.rect);
+  float unit = e.unit() * fit_.k;
+  if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;
+  list.PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), false);
+  if (e.kind == engine::UiElement::Kind::Backdrop) {
+    if (auto* backdrop = o.GetComponent<engine::Backdrop>(); backdrop != nullptr && backdrop->color.a > 0.004f)
+      list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(backdrop->color));
+    list.PopClipRect();
+    return;
   }
+  drawn_.emplace_back(e.object, rect);
+  float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
+  float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
   auto* image = o.GetComponent<engine::Image>();
-  engine::Vec2 size = t.sizeDelta();
-  if ((size.x <= 0 || size.y <= 0) && image != nullptr && image->sprite) size = image->sprite->nativeSize;
-  if (size.x > 0 && size.y > 0) {
-    f.w = std::fabs(size.x * f.kx);
-    f.h = std::fabs(size.y * f.ky);
-  } else if (!isRoot) {
-    f.w = parent.w * std::fabs(scale.x);
-    f.h = parent.h * std::fabs(scale.y);
-  }
-  UiRect rect{f.cx - f.w / 2, f.cy - f.h / 2, f.cx + f.w / 2, f.cy + f.h / 2};
-  // A canvas's own background covers the whole window, bars included.
-  UiRect paint = isRoot ? parent.clip : rect;
-  float unit = std::fabs(f.ky);
-
-  list.PushClipRect(ImVec2(parent.clip.x0, parent.clip.y0), ImVec2(parent.clip.x1, parent.clip.y1), false);
   auto* button = o.GetComponent<engine::Button>();
   auto* held = o.GetComponent<vehicle::VehicleButton>();
   auto* wheel = o.GetComponent<vehicle::SteeringWheel>();
-  bool blocks = button != nullptr || held != nullptr || wheel != nullptr;
   if (image != nullptr && image->enabled()) {
     engine::Color c = image->sprite ? Mix(image->color, image->sprite->color) : image->color;
     if (button != nullptr) {
       ImVec2 mouse = ImGui::GetIO().MousePos;
-      bool hover = rect.Contains(mouse.x, mouse.y);
+      bool hover = rect.Contains({mouse.x, mouse.y});
       if (!button->CanPress()) c = {c.r * 0.5f + 0.2f, c.g * 0.5f + 0.2f, c.b * 0.5f + 0.2f, c.a * 0.8f};
-      else if (pressed_.Get() == button) c = Shade(c, 0.72f);
+      else if (world.events().Pressed(o)) c = Shade(c, 0.72f);
       else if (hover) c = {std::min(1.0f, c.r * 1.15f + 0.03f), std::min(1.0f, c.g * 1.15f + 0.03f), std::min(1.0f, c.b * 1.15f + 0.03f), c.a};
     }
     // Driving controls: a translucent dark face with a white symbol, light while held.
     if (held != nullptr) c = ControlFace(held->pressed);
     if (wheel != nullptr) {
       // A white ring with spokes turned by the wheel's angle, on a dark disc; grey while held.
-      float radius = std::min(f.w, f.h) / 2;
-      ImVec2 centre(f.cx, f.cy);
+      float radius = std::min(w, h) / 2;
+      ImVec2 centre(cx, cy);
       engine::Color ink = wheel->pressed ? engine::Color{0.75f, 0.75f, 0.75f, 1} : engine::Color{1, 1, 1, 0.95f};
       list.AddCircleFilled(centre, radius, ToImColor(ControlFace(false)), 48);
       list.AddCircle(centre, radius * 0.84f, ToImColor(ink), 48, radius * 0.16f);
@@ -156,22 +142,21 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
       c.a = 0;  // the wheel itself is drawn; not its square
     }
     const std::string* icon = image->sprite && !image->sprite->icon.empty() ? &image->sprite->icon : nullptr;
-    if (icon != nullptr && c.a > 0.004f && DrawSpriteIcon(list, *icon, paint, c, unit)) {
-      blocks = true;
+    if (icon != nullptr && c.a > 0.004f && DrawSpriteIcon(list, *icon, rect, c, unit)) {
+      // the sprite's symbol stands in for its rectangle
     } else if (c.a > 0.004f) {
-      blocks = true;
-      bool full = paint.x1 - paint.x0 >= parent.clip.x1 - parent.clip.x0 - 1;
-      float radius = full ? 0 : std::min(14.0f * unit, std::min(f.w, f.h) * 0.25f);
-      list.AddRectFilled(ImVec2(paint.x0, paint.y0), ImVec2(paint.x1, paint.y1), ToImColor(c), radius);
+      bool full = e.kind == engine::UiElement::Kind::Canvas || rect.x1 - rect.x0 >= clip.x1 - clip.x0 - 1;
+      float radius = full ? 0 : std::min(14.0f * unit, std::min(w, h) * 0.25f);
+      list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(c), radius);
       if (!full)
-        list.AddRect(ImVec2(paint.x0, paint.y0), ImVec2(paint.x1, paint.y1), ToImColor(Shade(c, 0.6f)), radius, 0,
+        list.AddRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(Shade(c, 0.6f)), radius, 0,
                      std::max(1.0f, 3.0f * unit));
     }
   }
   if (auto* slider = o.GetComponent<engine::Slider>(); slider != nullptr && slider->enabled()) {
     float span = slider->maxValue - slider->minValue;
     float part = span != 0 ? std::clamp((slider->value - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
-    float radius = std::min(f.w, f.h) / 2;
+    float radius = std::min(w, h) / 2;
     list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), IM_COL32(20, 24, 32, 200), radius);
     if (part > 0)
       list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x0 + (rect.x1 - rect.x0) * part, rect.y1),
@@ -186,78 +171,16 @@ void CanvasView::DrawNode(GameObject& o, const Frame& parent, ImDrawList& list, 
     engine::Text says;
     says.text = image->sprite->text;
     says.color = {0.1f, 0.1f, 0.12f, image->color.a};
-    says.fontSize = std::fabs(f.h) / std::max(unit, 0.001f) * 0.6f;
+    says.fontSize = std::fabs(h) / std::max(unit, 0.001f) * 0.6f;
     DrawText(list, font_, says, rect, unit);
   }
   list.PopClipRect();
-
-  hits_.push_back(Hit{o.handle(), rect, parent.clip});
-  if (!blocks) hits_.back().clip = UiRect{};  // drawn, but lets the pointer through
-
-  Frame inner = f;
-  auto* scroll = o.GetComponent<engine::ScrollRect>();
-  if (scroll != nullptr) {
-    inner.clip = UiRect{std::max(rect.x0, parent.clip.x0), std::max(rect.y0, parent.clip.y0), std::min(rect.x1, parent.clip.x1),
-                        std::min(rect.y1, parent.clip.y1)};
-  }
-  for (size_t i = 0; i < o.childCount(); ++i) {
-    GameObject* child = o.GetChild(i);
-    if (child == nullptr) continue;
-    Frame base = inner;
-    engine::Vec2 content = child->transform().sizeDelta();
-    if (scroll != nullptr && content.x > 0 && content.y > 0) {
-      // The content moves so that a normalized position of (0, 0) shows its bottom left.
-      float excessX = std::max(0.0f, content.x * std::fabs(f.kx) - f.w);
-      float excessY = std::max(0.0f, content.y * std::fabs(f.ky) - f.h);
-      base.cx -= excessX / 2 * (2 * scroll->normalizedPosition.x - 1);
-      base.cy += excessY / 2 * (2 * scroll->normalizedPosition.y - 1);
-    }
-    DrawNode(*child, base, list, false);
-  }
-}
-
-engine::Button* CanvasView::ButtonAt(float x, float y) const {
-  GameObject* o = ControlAt(x, y);
-  return o != nullptr ? o->GetComponent<engine::Button>() : nullptr;
-}
-
-GameObject* CanvasView::ControlAt(float x, float y) const {
-  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    GameObject* o = it->object.Get();
-    if (o == nullptr || !it->rect.Contains(x, y) || !it->clip.Contains(x, y)) continue;
-    for (GameObject* up = o; up != nullptr; up = up->parent())
-      if (up->GetComponent<engine::Button>() || up->GetComponent<vehicle::VehicleButton>() ||
-          up->GetComponent<vehicle::SteeringWheel>())
-        return up;
-    return nullptr;
-  }
-  return nullptr;
-}
-
-engine::ScrollRect* CanvasView::ScrollAt(float x, float y) const {
-  for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-    GameObject* o = it->object.Get();
-    if (o == nullptr || !it->rect.Contains(x, y)) continue;
-    for (GameObject* up = o; up != nullptr; up = up->parent())
-      if (auto* s = up->GetComponent<engine::ScrollRect>()) return s;
-  }
-  return nullptr;
-}
-
-engine::Button* CanvasView::ButtonNamed(const std::vector<const char*>& names) const {
-  for (const char* name : names)
-    for (auto it = hits_.rbegin(); it != hits_.rend(); ++it) {
-      GameObject* o = it->object.Get();
-      if (o == nullptr || !NameLike(o->name(), name)) continue;
-      if (auto* b = o->GetComponent<engine::Button>(); b != nullptr && b->CanPress()) return b;
-    }
-  return nullptr;
 }
 
 bool CanvasView::RectOf(const GameObject& object, UiRect& out) const {
-  for (const Hit& h : hits_)
-    if (h.object.Get() == &object) {
-      out = h.rect;
+  for (const auto& [handle, rect] : drawn_)
+    if (handle.Get() == &object) {
+      out = rect;
       return true;
     }
   return false;

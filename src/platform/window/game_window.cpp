@@ -12,7 +12,8 @@
 
 #include "ad_overlay.h"
 #include "canvas_view.h"
-#include "keyboard_driving.h"
+#include "engine/event_system.h"
+#include "engine/keyboard.h"
 #include "png_writer.h"
 #include "scene_view.h"
 #include "tones.h"
@@ -54,12 +55,9 @@ struct GameWindow::State {
   CanvasView canvas;
   AdOverlay ads;
   std::unique_ptr<Tones> tones;
-  engine::Handle<engine::Button> pressed;
-  // A driving control the pointer holds down, and where the drag of the steering wheel began.
-  engine::Handle<vehicle::VehicleButton> heldControl;
-  engine::Handle<vehicle::SteeringWheel> heldWheel;
-  float wheelPressX = 0, wheelStartAngle = 0, wheelWidth = 1;
-  KeyboardDriving keyboard;
+  // SDL's touch fingers by the engine's pointer ids they were given.
+  std::vector<SDL_FingerID> fingers;
+  bool minimised = false;
   bool closed = false;
   bool pace = false;
   Uint64 lastPresent = 0;
@@ -161,10 +159,32 @@ bool GameWindow::ScreenRectOf(const engine::GameObject& object, float& x0, float
   return true;
 }
 
-bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play) {
-  engine::Input& input = world.input();
-  float dx = 0, dy = 0, wheel = 0;
-  DrivingKeys pressedNow;
+namespace {
+
+// The engine's pointer id of an SDL finger: 1 and up, in the order they touched (0 is the mouse).
+int FingerPointer(std::vector<SDL_FingerID>& fingers, SDL_FingerID id, bool add) {
+  for (size_t i = 0; i < fingers.size(); ++i)
+    if (fingers[i] == id) return static_cast<int>(i) + 1;
+  if (!add) return -1;
+  for (size_t i = 0; i < fingers.size(); ++i)
+    if (fingers[i] == SDL_FingerID(-1)) {
+      fingers[i] = id;
+      return static_cast<int>(i) + 1;
+    }
+  fingers.push_back(id);
+  return static_cast<int>(fingers.size());
+}
+
+}  // namespace
+
+bool GameWindow::ReadInput(engine::World& world, bool play) {
+  engine::EventSystem& events = world.events();
+  engine::Keyboard& keyboard = world.keyboard();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(s_->window, &w, &h);
+  ScreenFit fit = ScreenFit::For(static_cast<float>(w), static_cast<float>(h));
+  auto at = [&](float x, float y) { return fit.ToScreen(x, y); };
+  uint64_t pressesBefore = events.presses();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
@@ -172,107 +192,68 @@ bool GameWindow::ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool p
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) s_->closed = true;
     if (!play) continue;
     switch (e.type) {
-      case SDL_MOUSEBUTTONDOWN: {
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
-        input.PressButton(0);
-        if (ads != nullptr && s_->ads.Press(*ads, x, y)) {
-          s_->tones->Play(Tone::Click);
-          s_->pressed.Reset();
-          world.SetSelectedUiObject(nullptr);
-          break;
-        }
-        engine::GameObject* control = s_->canvas.ControlAt(x, y);
-        engine::Button* b = control ? control->GetComponent<engine::Button>() : nullptr;
-        s_->pressed = b ? b->Self<engine::Button>() : engine::Handle<engine::Button>();
-        s_->canvas.SetPressed(b);
-        world.SetSelectedUiObject(control);
-        // Driving controls without a button of their own act while held.
-        if (control != nullptr && b == nullptr) {
-          if (auto* held = control->GetComponent<vehicle::VehicleButton>()) {
-            held->SetPressed(true);
-            s_->heldControl = held->Self<vehicle::VehicleButton>();
-          } else if (auto* wheel = control->GetComponent<vehicle::SteeringWheel>()) {
-            UiRect r;
-            s_->wheelWidth = s_->canvas.RectOf(*control, r) ? std::max(1.0f, r.x1 - r.x0) : 1.0f;
-            s_->wheelPressX = x;
-            s_->wheelStartAngle = wheel->angle;
-            wheel->Drag(wheel->angle);
-            s_->heldWheel = wheel->Self<vehicle::SteeringWheel>();
-          }
-        }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches come as fingers below; SDL's mouse copies of them are left out.
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.type == SDL_MOUSEBUTTONDOWN) events.PointerDown(engine::EventSystem::kMouse, at(e.button.x, e.button.y));
+        else events.PointerUp(engine::EventSystem::kMouse, at(e.button.x, e.button.y));
         break;
-      }
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT) break;
-        input.ReleaseButton(0);
-        if (auto* control = s_->heldControl.Get()) control->SetPressed(false);
-        if (auto* wheel = s_->heldWheel.Get()) wheel->Let();
-        s_->heldControl.Reset();
-        s_->heldWheel.Reset();
-        engine::Button* held = s_->pressed.Get();
-        s_->pressed.Reset();
-        s_->canvas.SetPressed(nullptr);
-        // A click: released over the button it was pressed on.
-        float x = static_cast<float>(e.button.x), y = static_cast<float>(e.button.y);
-        if (held != nullptr && !s_->ads.covering() && s_->canvas.ButtonAt(x, y) == held && held->Press())
-          s_->tones->Play(Tone::Click);
-        break;
-      }
       case SDL_MOUSEMOTION:
-        dx += static_cast<float>(e.motion.xrel);
-        dy += static_cast<float>(e.motion.yrel);
-        // Dragging across the wheel's width turns it through one and a half times its lock.
-        if (auto* wheel = s_->heldWheel.Get())
-          wheel->Drag(s_->wheelStartAngle + (static_cast<float>(e.motion.x) - s_->wheelPressX) / s_->wheelWidth * 1.5f * wheel->maxAngle);
+        if (e.motion.which != SDL_TOUCH_MOUSEID) events.PointerMove(engine::EventSystem::kMouse, at(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEWHEEL: {
-        wheel += e.wheel.preciseY;
         int mx = 0, my = 0;
         SDL_GetMouseState(&mx, &my);
-        if (engine::ScrollRect* scroll = s_->canvas.ScrollAt(static_cast<float>(mx), static_cast<float>(my)))
-          scroll->SetVerticalNormalizedPosition(scroll->normalizedPosition.y + e.wheel.preciseY * 0.1f);
+        events.Scroll(at(static_cast<float>(mx), static_cast<float>(my)), e.wheel.preciseY);
         break;
       }
-      case SDL_KEYDOWN: {
-        if (e.key.repeat != 0) break;
-        SDL_Keycode key = e.key.keysym.sym;
-        if (key == SDLK_ESCAPE) {
-          // Back: the top panel's close or answer, else a back or pause button.
-          if (!s_->ads.covering())
-            if (engine::Button* b = s_->canvas.ButtonNamed({"close", "ok", "no", "back", "pause", "exit"}); b && b->Press())
-              s_->tones->Play(Tone::Click);
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int id = FingerPointer(s_->fingers, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+        if (id < 0) break;
+        engine::Vec2 p = at(e.tfinger.x * static_cast<float>(w), e.tfinger.y * static_cast<float>(h));
+        if (e.type == SDL_FINGERDOWN) events.PointerDown(id, p);
+        else if (e.type == SDL_FINGERMOTION) events.PointerMove(id, p);
+        else {
+          events.PointerUp(id, p);
+          s_->fingers[static_cast<size_t>(id - 1)] = SDL_FingerID(-1);
         }
-        if (key == SDLK_c) pressedNow.cameraView = true;
-        if (key == SDLK_h) pressedNow.horn = true;
-        if (key == SDLK_l) pressedNow.headlights = true;
-        if (key == SDLK_e) pressedNow.engine = true;
         break;
       }
+      case SDL_KEYDOWN:
+        if (e.key.repeat == 0) keyboard.Press(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      case SDL_KEYUP: keyboard.Release(SDL_GetKeyName(e.key.keysym.sym)); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            if (!s_->minimised) {
+              s_->minimised = true;
+              world.application().SetInBackground(true);
+            }
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (s_->minimised) {
+              s_->minimised = false;
+              world.application().SetInBackground(false);
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Keys held when the window lost the keyboard would never come up.
+            keyboard.ReleaseAll();
+            break;
+          default: break;
+        }
+        break;
       default: break;
     }
   }
-  if (play) {
-    int mx = 0, my = 0;
-    SDL_GetMouseState(&mx, &my);
-    int w = 0, h = 0;
-    SDL_GetWindowSize(s_->window, &w, &h);
-    // The engine's pointer is in window points from the bottom left, as the game expects.
-    input.SetPointer({static_cast<float>(mx), static_cast<float>(h - my)});
-    input.SetAxis("Mouse X", dx * 0.1f);
-    input.SetAxis("Mouse Y", -dy * 0.1f);
-    input.SetAxis("Mouse ScrollWheel", wheel * 0.1f);
-
-    const Uint8* k = SDL_GetKeyboardState(nullptr);
-    DrivingKeys keys = pressedNow;
-    keys.throttle = (k[SDL_SCANCODE_UP] || k[SDL_SCANCODE_W]) ? 1.0f : 0.0f;
-    keys.brake = (k[SDL_SCANCODE_DOWN] || k[SDL_SCANCODE_S]) ? 1.0f : 0.0f;
-    keys.steer = ((k[SDL_SCANCODE_RIGHT] || k[SDL_SCANCODE_D]) ? 1.0f : 0.0f) - ((k[SDL_SCANCODE_LEFT] || k[SDL_SCANCODE_A]) ? 1.0f : 0.0f);
-    keys.handbrake = k[SDL_SCANCODE_SPACE] != 0;
-    if (keys.horn) s_->tones->Play(Tone::Horn);
-    keys_ = keys;
-    s_->keyboard.Apply(world, keys_, s_->canvas);
-  }
+  if (events.presses() != pressesBefore) s_->tones->Play(Tone::Click);
   return !s_->closed;
 }
 

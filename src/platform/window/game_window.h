@@ -1,8 +1,10 @@
 #pragma once
 // The game's window: SDL2 with an OpenGL 3.3 core context, the 3D view, the user-interface
-// canvases and the ads on screen drawn each frame, and the player's mouse and keyboard read
-// into the engine's input. The game never knows it is there: the same World::Frame runs with
-// the real frame times.
+// canvases and the ads on screen drawn each frame. It only translates what the player does:
+// the mouse and touches become the engine's pointer events, the keys its key events, and a
+// minimised or hidden window the app in the background (engine/event_system.h, keyboard.h,
+// application.h); the engine decides what they reach. The game never knows it is there: the
+// same World::Frame runs with the real frame times.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,16 +26,6 @@ struct WindowSettings {
   std::string title = "busgame";
 };
 
-// Keys the window reads for driving and for the camera, in one frame.
-struct DrivingKeys {
-  float throttle = 0;  // 0..1
-  float brake = 0;     // 0..1
-  float steer = 0;     // -1 (left) .. 1 (right)
-  bool handbrake = false;
-  // Pressed in this frame.
-  bool cameraView = false, horn = false, headlights = false, engine = false;
-};
-
 class GameWindow {
  public:
   // Null, with `error` set, when no window can be opened.
@@ -42,11 +34,10 @@ class GameWindow {
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
-  // Reads what happened since the last call. With `play` the pointer presses the buttons and
-  // ads under it and the keyboard drives; without it (a scripted run) only the window's own
-  // events count. False once the player has closed the window.
-  bool ReadInput(engine::World& world, ads_sdk::AdNetwork* ads, bool play);
-  const DrivingKeys& drivingKeys() const { return keys_; }
+  // Reads what happened since the last call and hands it to the engine's paths. With `play` the
+  // player's mouse, touches, keys and the window's minimising count; without it (a scripted run)
+  // only the window's closing does. False once the player has closed the window.
+  bool ReadInput(engine::World& world, bool play);
 
   // Draws the scene, the canvases and the ads on screen into the back buffer.
   void Draw(engine::World& world, const ads_sdk::AdNetwork* ads);
@@ -67,7 +58,6 @@ class GameWindow {
   explicit GameWindow(std::unique_ptr<State> state);
   void PlaySounds(engine::World& world);
   std::unique_ptr<State> s_;
-  DrivingKeys keys_;
 };
 
 }  // namespace window

@@ -394,7 +394,7 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
 
   Gathered scene;
   for (engine::GameObject* root : world.RootObjects())
-    if (!CanvasView::IsCanvas(*root)) Gather(*root, Mat4(), scene);
+    if (!engine::UiLayout::IsCanvas(*root)) Gather(*root, Mat4(), scene);
   const CameraChoice* chosen = RenderingCamera(scene.cameras);
 
   const engine::RenderSettings& settings = world.renderSettings();
