@@ -117,6 +117,19 @@ bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, 
     Banner(list, r, color, {0.68f, 0.12f, 0.1f, 1}, unit, false);
     return true;
   }
+  if (icon == "lock") {
+    // A padlock: a shackle over a body with a keyhole.
+    float s = std::min(r.x1 - r.x0, r.y1 - r.y0);
+    ImVec2 body0(c.x - s * 0.34f, c.y - s * 0.06f), body1(c.x + s * 0.34f, c.y + s * 0.4f);
+    list.PathArcTo(ImVec2(c.x, c.y - s * 0.08f), s * 0.22f, kPi, 2 * kPi, 16);
+    list.PathStroke(Col(0.85f, 0.87f, 0.9f, color.a), 0, std::max(1.5f, s * 0.09f));
+    list.AddRectFilled(body0, body1, Col(color), s * 0.08f);
+    list.AddRect(body0, body1, Col(0.85f, 0.87f, 0.9f, color.a), s * 0.08f, 0, std::max(1.0f, s * 0.04f));
+    list.AddCircleFilled(ImVec2(c.x, c.y + s * 0.12f), s * 0.06f, Col(0.85f, 0.87f, 0.9f, color.a), 12);
+    list.AddRectFilled(ImVec2(c.x - s * 0.025f, c.y + s * 0.12f), ImVec2(c.x + s * 0.025f, c.y + s * 0.27f),
+                       Col(0.85f, 0.87f, 0.9f, color.a));
+    return true;
+  }
   if (icon == "pill") {
     float round = (r.y1 - r.y0) / 2;
     list.AddRectFilled(ImVec2(r.x0, r.y0 + 4 * unit), ImVec2(r.x1, r.y1 + 4 * unit), Col(0, 0, 0, 0.3f * color.a), round);
