@@ -52,6 +52,12 @@ MATERIALS = {
     "DestinationSign": {"color": [1, 0.62, 0.12, 1], "emission": 0.9}, "Indicator": {"color": [1, 0.55, 0.1, 1], "gloss": 0.8},
     "NumberPlate": [0.95, 0.93, 0.82, 1], "HeadLamp": {"color": [1, 0.97, 0.86, 1], "emission": 1},
     "TailLamp": {"color": [0.62, 0.06, 0.05, 1], "gloss": 0.8}, "TailLampLit": {"color": [1, 0.16, 0.1, 1], "emission": 1},
+    # The showroom: a garage round a turntable.
+    "ShowroomFloor": {"color": [0.42, 0.44, 0.48, 1], "texture": "floor_tiles", "tile": 2, "gloss": 0.45},
+    "ShowroomWall": [0.3, 0.36, 0.46, 1], "GarageWallPanel": [0.4, 0.46, 0.56, 1], "GarageTrim": [0.16, 0.17, 0.2, 1],
+    "GarageCeiling": [0.34, 0.35, 0.38, 1], "GarageDoor": {"color": [0.62, 0.64, 0.68, 1], "gloss": 0.3},
+    "CeilingLight": {"color": [1, 0.98, 0.92, 1], "emission": 1}, "ShowroomPlatform": {"color": [0.22, 0.24, 0.3, 1], "gloss": 0.4},
+    "TurntableRim": {"color": [0.7, 0.72, 0.76, 1], "gloss": 0.7}, "TurntableGlow": {"color": [0.4, 0.85, 1, 1], "emission": 1},
 }
 for name, colour in BUS_COLOURS:
     MATERIALS[name] = {"color": colour, "gloss": 0.55}

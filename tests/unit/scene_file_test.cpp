@@ -112,14 +112,18 @@ TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
 
 TEST_F(SceneFileTest, RenderersAndLightsReadShapesAndTypesByName) {
   auto errors = Load(R"([{"name": "ramp", "components": [
-    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "size": [4, 1, 10], "center": [0, 0.5, 0], "glow": true}},
+    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "mesh": "ramp_kit", "size": [4, 1, 10], "center": [0, 0.5, 0],
+                                        "glow": true, "castShadows": false}},
     {"type": "Light", "fields": {"type": "Spot", "color": [1, 0.9, 0.7], "spotAngle": 45}}]}])");
   ASSERT_TRUE(errors.empty()) << errors.front();
   auto* r = world().FindObject("ramp")->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->shape, engine::MeshShape::Wedge);
+  // The mesh is a name only: nothing headless opens it (there is no such file).
+  EXPECT_EQ(r->mesh, "ramp_kit");
   EXPECT_EQ(r->size.z, 10.0f);
   EXPECT_TRUE(r->glow);
+  EXPECT_FALSE(r->castShadows);
   auto* l = world().FindObject("ramp")->GetComponent<engine::Light>();
   EXPECT_EQ(l->type, engine::LightType::Spot);
   EXPECT_EQ(l->color.a, 1.0f);
@@ -492,6 +496,37 @@ TEST(AssetCatalogTest, SpritesAndTexturesHaveTheCatalogsColourOrOneOfTheirOwn) {
   EXPECT_LT(plain.r + plain.g + plain.b, 2.0f);
   EXPECT_NE(assets.FindTexture("wood")->color, engine::Assets::ColorForName("plain"));
   EXPECT_EQ(assets.FindTexture("bad"), nullptr);
+}
+
+// How a window shades a material, and the symbol a sprite shows: read with the entry, checked
+// like its other fields; a bad value leaves the entry out, naming the field.
+TEST(AssetCatalogTest, MaterialsCarryTheirSurfaceAndSpritesTheirSymbol) {
+  TestDir dir("catalog-surfaces");
+  std::ofstream(dir.path() / "catalog.json") << R"({
+    "textures": ["asphalt"],
+    "sprites": {"coin": {"size": [64, 64], "icon": "coin"}, "odd": {"size": [4, 4], "icon": 7}},
+    "materials": {"road": {"color": [0.2, 0.2, 0.2], "texture": "asphalt", "tile": 5, "gloss": 0.25},
+                  "glass": {"glass": true, "emission": 0.5}, "sky": {"fog": 600}, "plain": {},
+                  "shiny": {"gloss": 2}, "murky": {"glass": "yes"}, "far": {"tile": -1}, "dim": {"emission": "x"}}})";
+  engine::Assets assets;
+  uint64_t before = engine::Log::NextSeq();
+  assets.LoadCatalog(dir.path() / "catalog.json");
+  auto errors = ErrorsSince(before);
+  const char* expected[] = {"sprite \"odd\": icon: expected a text", "material \"dim\": emission: expected a number",
+                            "material \"far\": tile: expected a number from 0", "material \"murky\": glass: expected true or false",
+                            "material \"shiny\": gloss: expected a number from 0 to 1"};
+  ASSERT_EQ(errors.size(), std::size(expected));
+  for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+  EXPECT_EQ(assets.FindSprite("coin")->icon, "coin");
+  const engine::Surface& road = assets.FindMaterial("road")->surface;
+  EXPECT_EQ(road.tile, 5.0f);
+  EXPECT_EQ(road.gloss, 0.25f);
+  EXPECT_FALSE(road.glass);
+  EXPECT_TRUE(assets.FindMaterial("glass")->surface.glass);
+  EXPECT_EQ(assets.FindMaterial("glass")->surface.emission, 0.5f);
+  EXPECT_EQ(assets.FindMaterial("sky")->surface.fog, 600.0f);
+  EXPECT_EQ(assets.FindMaterial("plain")->surface.tile, 0.0f);
+  for (const char* left : {"shiny", "murky", "far", "dim"}) EXPECT_EQ(assets.FindMaterial(left), nullptr) << left;
 }
 
 // Templates are read from the resources folder only.

@@ -308,6 +308,13 @@ std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
 
 void GameWindow::WaitForDrawing() { glFinish(); }
 
+void GameWindow::DrawBare() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, pixelWidth(), pixelHeight());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GameWindow::Present() {
   SDL_GL_SwapWindow(s_->window);
   if (!s_->pace) return;

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 
 #include "canvas_view.h"
 #include "engine/log.h"
@@ -233,25 +231,37 @@ void SceneView::AddRenderer(engine::World& world, const Renderer& r) {
     Key key{mesh, part.first, part.count, texture, surface.tile, surface.wallsOnly, mirrored};
     const bool decal = texture != 0 && surface.tile <= 0 && mesh->shape;
     if (mr.glow) {
-      if (onScreen)
-        translucent_.push_back(Translucent{key, {MakeInstance(model, Linear(color), 0, 0, 0, 1)}, depth});
+      if (onScreen) {
+        Translucent& t = translucent_.emplace_back();
+        t.key = key, t.instances = {MakeInstance(model, Linear(color), 0, 0, 0, 1)}, t.depth = depth;
+        t.bounds.Add(centre, radius);
+      }
       continue;
     }
     Instance instance = MakeInstance(model, Linear(color), surface.gloss, surface.emission, surface.glass ? 1.0f : 0.0f, 0);
     if (casts && !decal && color.a >= 0.99f && !surface.glass) {
       Key casterKey{mesh, part.first, part.count, 0, 0, false, mirrored};
       auto it = std::find_if(casters_.begin(), casters_.end(), [&](const Batch& b) { return b.key == casterKey; });
-      if (it == casters_.end()) it = casters_.insert(casters_.end(), Batch{casterKey, {}, 0});
+      if (it == casters_.end()) {
+        casters_.emplace_back().key = casterKey;
+        it = casters_.end() - 1;
+      }
       it->instances.push_back(instance);
     }
     if (!onScreen) continue;
     if (decal || color.a < 0.99f || surface.glass) {
-      translucent_.push_back(Translucent{key, {instance}, decal ? 0.0f : depth, decal});
+      Translucent& t = translucent_.emplace_back();
+      t.key = key, t.instances = {instance}, t.depth = decal ? 0.0f : depth, t.decal = decal;
+      t.bounds.Add(centre, radius);
       continue;
     }
     auto it = std::find_if(solid_.begin(), solid_.end(), [&](const Batch& b) { return b.key == key; });
-    if (it == solid_.end()) it = solid_.insert(solid_.end(), Batch{key, {}, 1e30f});
+    if (it == solid_.end()) {
+      solid_.emplace_back().key = key;
+      it = solid_.end() - 1;
+    }
     it->instances.push_back(instance);
+    it->bounds.Add(centre, radius);
     it->nearest = std::min(it->nearest, radius > kGroundRadius ? 1e29f : depth);
   }
 }
@@ -274,8 +284,10 @@ void SceneView::AddParticles(const engine::ParticleSystem& p, const Mat4& world,
     n ^= n >> 15;
     return static_cast<float>(n & 0xffffffu) / 16777216.0f;
   };
-  Translucent group{Key{&meshes_->Shape(engine::MeshShape::Box), 0, meshes_->Shape(engine::MeshShape::Box).parts[0].count}, {},
-                    (origin - cameraPosition_).Length()};
+  const GpuMesh& box = meshes_->Shape(engine::MeshShape::Box);
+  Translucent group;
+  group.key.mesh = &box, group.key.count = box.parts[0].count;
+  group.depth = (origin - cameraPosition_).Length();
   engine::Color linear = Linear(color);
   if (falls) linear.a *= 0.7f;
   for (int i = 0; i < count; ++i) {
@@ -300,8 +312,21 @@ void SceneView::AddParticles(const engine::ParticleSystem& p, const Mat4& world,
   if (!group.instances.empty()) translucent_.push_back(std::move(group));
 }
 
-const GlProgram& SceneView::UseLit(SurfaceKind kind) {
-  LitOptions options{kind, shadowsOn_ ? quality_.shadowTaps : 0, lighting_.lamps > 0};
+void SceneView::Bounds::Add(const engine::Vec3& c, float r) {
+  lo = {std::min(lo.x, c.x - r), std::min(lo.y, c.y - r), std::min(lo.z, c.z - r)};
+  hi = {std::max(hi.x, c.x + r), std::max(hi.y, c.y + r), std::max(hi.z, c.z + r)};
+}
+
+const GlProgram& SceneView::UseLit(SurfaceKind kind, const Bounds* lit) {
+  // The lamps' loop costs every pixel it runs for, so only what lies within a lamp's reach runs it.
+  bool lamps = false;
+  for (int i = 0; lit != nullptr && i < lighting_.lamps && !lamps; ++i) {
+    const float* p = lighting_.lampPos + i * 4;
+    float dx = std::max({lit->lo.x - p[0], 0.0f, p[0] - lit->hi.x}), dy = std::max({lit->lo.y - p[1], 0.0f, p[1] - lit->hi.y}),
+          dz = std::max({lit->lo.z - p[2], 0.0f, p[2] - lit->hi.z});
+    lamps = dx * dx + dy * dy + dz * dz < p[3] * p[3];
+  }
+  LitOptions options{kind, shadowsOn_ ? quality_.shadowTaps : 0, lamps};
   int i = options.Index();
   GlProgram& p = lit_[i];
   if (p.id() == 0) {
@@ -384,7 +409,6 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
   textVertices_.clear();
   casters_.clear();
   quality_ = QualityForLevel(world.quality().level());
-  if (const char* q = std::getenv("BUSGAME_Q")) std::sscanf(q, "%d,%d,%d,%d", &quality_.samples, &quality_.shadowSize, &quality_.shadowTaps, &quality_.maxLamps);
   if (world.assetFolder() != assetFolder_) {
     assetFolder_ = world.assetFolder();
     auto meshes = std::make_unique<MeshCache>(assetFolder_ / "meshes");
@@ -501,7 +525,10 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
   Lighting& l = lighting_;
   for (Lamp& lamp : scene.lamps) lamp.distance = (lamp.position - cameraPosition_).Length() - lamp.range;
   std::sort(scene.lamps.begin(), scene.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-  l.lamps = std::min<int>(quality_.maxLamps, std::min<int>(8, static_cast<int>(scene.lamps.size())));
+  // Lamps light the scene when the sun does not (at night, in rain): in sunlight they would hardly
+  // show, and their cost per pixel is the highest of all.
+  const bool sunlit = scene.sun != nullptr && daylight > 0.5f;
+  l.lamps = sunlit ? 0 : std::min<int>(quality_.maxLamps, std::min<int>(8, static_cast<int>(scene.lamps.size())));
   for (int i = 0; i < l.lamps; ++i) {
     const Lamp& lamp = scene.lamps[static_cast<size_t>(i)];
     float* p = l.lampPos + i * 4;
@@ -529,13 +556,12 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
     glBindTexture(GL_TEXTURE_2D, shadow_.texture());
     glActiveTexture(GL_TEXTURE0);
   }
-  const GlProgram& lit = UseLit(SurfaceKind::Solid);
 
   // Solid things, nearest batch first, so that hidden surfaces fail the depth test before shading.
   std::sort(solid_.begin(), solid_.end(), [](const Batch& a, const Batch& b) { return a.nearest < b.nearest; });
   glDepthMask(GL_TRUE);
   for (const Batch& b : solid_) {
-    DrawBatch(lit, b.key, b.instances);
+    DrawBatch(UseLit(SurfaceKind::Solid, &b.bounds), b.key, b.instances);
     stats_.items += b.instances.size();
   }
 
@@ -548,7 +574,7 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
   glPolygonOffset(-2.0f, -4.0f);
   for (const Translucent& t : translucent_)
     if (t.decal) {
-      DrawBatch(UseLit(SurfaceKind::Decal), t.key, t.instances);
+      DrawBatch(UseLit(SurfaceKind::Decal, &t.bounds), t.key, t.instances);
       ++stats_.items;
     }
   glDisable(GL_POLYGON_OFFSET_FILL);
@@ -613,7 +639,7 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
     SurfaceKind kind = t.instances.front().params[3] > 0.5f ? SurfaceKind::Glow
                        : t.instances.front().params[2] > 0.5f ? SurfaceKind::Glass
                                                                : SurfaceKind::Solid;
-    DrawBatch(UseLit(kind), t.key, t.instances);
+    DrawBatch(UseLit(kind, kind == SurfaceKind::Glow ? nullptr : &t.bounds), t.key, t.instances);
     stats_.items += t.instances.size();
   }
   glDepthMask(GL_TRUE);
@@ -625,9 +651,6 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
   glBindVertexArray(0);
   glUseProgram(0);
   if (multisampled) target_.End();
-  if (std::getenv("BUSGAME_RENDER_STATS") != nullptr)
-    std::printf("render: %zu items, %zu draws, %zu casters, %zu triangles\n", stats_.items, stats_.drawCalls, stats_.shadowCasters,
-                stats_.triangles);
 }
 
 }  // namespace window

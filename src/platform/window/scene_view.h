@@ -77,10 +77,16 @@ class SceneView {
              mirrored == o.mirrored;
     }
   };
+  // What the instances of a draw cover, for the lamps that may reach them.
+  struct Bounds {
+    engine::Vec3 lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
+    void Add(const engine::Vec3& centre, float radius);
+  };
   struct Batch {
     Key key;
     std::vector<Instance> instances;
     float nearest = 1e30f;
+    Bounds bounds;
   };
   struct Translucent {
     Key key;
@@ -88,6 +94,7 @@ class SceneView {
     float depth = 0;
     bool decal = false;
     size_t textFirst = 0, textCount = 0;  // words: a range of the text vertices instead
+    Bounds bounds;
   };
   struct Lamp {
     engine::Vec3 position, direction;
@@ -118,9 +125,9 @@ class SceneView {
   void AddParticles(const engine::ParticleSystem& p, const Mat4& world, float time);
   void DrawBatch(const GlProgram& program, const Key& key, const std::vector<Instance>& instances);
   void BindInstances(const std::vector<Instance>& instances);
-  // The lit program of that kind for this frame's shadows and lamps, built on first use, in use
-  // and with this frame's light, fog and camera set.
-  const GlProgram& UseLit(SurfaceKind kind);
+  // The lit program of that kind for this frame's shadows, with the lamps if `lit` reaches any
+  // lamp's range, built on first use, in use and with this frame's light, fog and camera set.
+  const GlProgram& UseLit(SurfaceKind kind, const Bounds* lit);
   bool Visible(const engine::Vec3& centre, float radius) const;
 
   std::unique_ptr<MeshCache> meshes_;
