@@ -113,6 +113,19 @@ def side_offset(a, b, offset):
     return [dz / n * offset, 0.0, -dx / n * offset]
 
 
+# Light props (cones, barriers) are dynamic bodies on their own layer: the bus's body knocks them
+# over and pushes them aside, its wheel rays and the chase camera pass through them. Parked cars
+# are heavy bodies that push back. All of them sleep until something touches them.
+PROP_LAYER = 8
+CONE_MASS = 5.0
+BARRIER_MASS_PER_METRE = 6.0
+CAR_MASS = 1300.0
+
+
+def prop_body(mass):
+    return comp("Rigidbody", mass=round(float(mass), 2), canSleep=True)
+
+
 def cone(name, pos, animated=False):
     extra = []
     if animated:
@@ -120,17 +133,20 @@ def cone(name, pos, animated=False):
         extra.append(comp("Animator", clips=[{"name": "Wobble", "length": 1.2, "loop": True,
                                                "rotation": [[0, 0, 0, -6], [0.6, 0, 0, 6], [1.2, 0, 0, -6]]}],
                           defaultState="Wobble"))
-    return obj(name, pos, None, [box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]), model("cone", "Cone")] + extra,
-               tag="hitprop")
+    return obj(name, pos, None, [prop_body(CONE_MASS), box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
+                                 model("cone", "Cone")] + extra, tag="hitprop", layer=PROP_LAYER)
 
 
 def barrier(name, pos, yaw, length=3.0):
-    return obj(name, pos, [0, yaw, 0], [box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
-                                        model("barrier", "Barrier", [length, 1.0, 0.4])], tag="hitprop")
+    return obj(name, pos, [0, yaw, 0], [prop_body(BARRIER_MASS_PER_METRE * length),
+                                        box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
+                                        model("barrier", "Barrier", [length, 1.0, 0.4])], tag="hitprop",
+               layer=PROP_LAYER)
 
 
 def car(name, pos, yaw, material="CarRed", moving=None):
-    """A parked car, or with `moving` = (points, seconds) one driving to and fro along its points."""
+    """A parked car (a heavy body), or with `moving` = (points, seconds) one driving to and fro along its
+    points (kinematic: it keeps to its way whatever it meets)."""
     comps = [box_collider([1.9, 1.5, 4.3], center=[0, 0.75, 0]), model("car", material)]
     children = None
     if moving:
@@ -142,6 +158,8 @@ def car(name, pos, yaw, material="CarRed", moving=None):
         comps = [comp("Rigidbody", isKinematic=True, useGravity=False, mass=1200)] + comps + [
             comp("Animator", clips=[{"name": "Drive", "length": seconds, "loop": True, "position": keys}], defaultState="Drive")]
         pos = points[0]
+    else:
+        comps = [prop_body(CAR_MASS)] + comps
     return obj(name, pos, [0, yaw, 0], comps, children, tag="hitcar")
 
 

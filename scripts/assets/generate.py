@@ -252,13 +252,15 @@ def figure(name, pos, caption, colour=None):
         coin([358, 0, 0], 56)], size=(640, 70), layer=5)
 
 
-def vbutton(name, pos, control, size=(150, 150), click=False, active=True):
+def vbutton(name, pos, control, size=(150, 150), click=False, active=True, label=None):
     comps = [comp("VehicleButton", control=control), comp("Image", sprite="hud_button")]
     if click:
         comps.append(comp("Button", onClick=[{"target": "Canvas/Controls/" + name if name not in ("GearUp", "GearDown")
                                               else "Canvas/Controls/GearButtons/" + name,
                                               "type": "VehicleButton", "operation": "Click"}]))
-    return obj(name, pos, None, comps, active=active, size=size, layer=5)
+    children = [obj("Label", [0, 0, 0], None, [comp("Text", text=label, fontSize=30)], size=(size[0], size[1]), layer=5)] \
+        if label else None
+    return obj(name, pos, None, comps, children, active=active, size=size, layer=5)
 
 
 def scene():
@@ -270,7 +272,9 @@ def scene():
         obj("Main Camera", [0, 5, -14], None, [
             # The far clip is long for the cutscene's wide views; its end shortens it.
             comp("Camera", farClipPlane=2000),
-            comp("VehicleCamera"),
+            # Walls and buildings never come between it and the bus, in either mode; it shows the
+            # cutscene's flight while that lasts.
+            comp("VehicleCamera", occlusion=True, flights=["ParkingMode/Cutscene", "StuntMode/Cutscene"]),
             comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0}]),
         ], [obj("HitMessages", [0, 0, 12], None, None, [
             obj(name, [x, 2, 0], None, [comp("rotatewith_cam"), model("sign_board", "HitMessage"),
@@ -315,6 +319,7 @@ def scene():
                  Total_Hits=ui + "/Hits", No_of_hits=[d["limit"] for d in PARKING], LevelComplete_Sound="Sounds/LevelComplete"),
         ], [
             obj("Environment"),
+            # The opening flight: the main camera flies with it until its end removes it.
             obj("Cutscene", cut_parking[0][1:], [15, 0, 0], [
                 comp("Animator", clips=[{"name": "ParkingIntro", "length": 5.0, "position": cut_parking,
                                          "rotation": [[0, 20, 40, 0], [2.5, 15, -60, 0], [5, 10, 0, 0]],
@@ -381,9 +386,16 @@ def scene():
                 size=(320, 320), layer=5),
             vbutton("Handbrake", [440, -420, 0], "Handbrake", size=(130, 130)),
             obj("GearButtons", [860, -135, 0], None, None, [
-                vbutton("GearUp", [0, 55, 0], "GearUp", size=(120, 100), click=True),
-                vbutton("GearDown", [0, -55, 0], "GearDown", size=(120, 100), click=True),
+                vbutton("GearUp", [0, 55, 0], "GearUp", size=(120, 100), click=True, label="Gear up"),
+                vbutton("GearDown", [0, -55, 0], "GearDown", size=(120, 100), click=True, label="Gear down"),
             ], size=(120, 220), layer=5),
+            # The gear and the speed, beside the gear buttons (the gear buttons go in stunt mode,
+            # the readout stays).
+            obj("Readout", [860, 80, 0], None, [comp("VehicleReadout", gearLabel="Canvas/Controls/Readout/Gear",
+                                                     speedLabel="Canvas/Controls/Readout/Speed")], [
+                obj("Gear", [0, 25, 0], None, [comp("Text", text="N", fontSize=72)], size=(200, 90), layer=5),
+                obj("Speed", [0, -45, 0], None, [comp("Text", text="0 km/h", fontSize=34)], size=(200, 50), layer=5),
+            ], size=(200, 150), layer=5),
             vbutton("Headlights", [-860, 300, 0], "Headlights", size=(120, 120), click=True),
             vbutton("Indicators", [-720, 300, 0], "Indicators", size=(120, 120), click=True),
             vbutton("CameraButton", [700, 310, 0], "CameraView", size=(120, 120), click=True),

@@ -4,7 +4,7 @@
 // tier; a no fill moves the flags down one tier and raises the fall-back notification that loads
 // again there; a close sets them back to High. What differs between the formats (the log lines,
 // the reported steps, the ad units, which statuses and flags each step writes) is data: one
-// FormatTable per format (waterfall_tables.cpp), whose rows follow the formats' step tables.
+// FormatTable per format (waterfall_tables.cpp), a row per tier with an entry per step.
 //
 // Internal to the ad manager: game code sees only the ad interface (mediation_handler.h).
 #include <array>
@@ -38,8 +38,8 @@ struct TierFlags {
   }
 };
 
-// The process-wide state of one format (kept across scene loads); each field the format has is a
-// static of AdmobAdsManager under the name its table gives.
+// The process-wide state of one format (kept across scene loads). The fields a format uses are
+// statics of AdmobAdsManager, registered by its Describe under the names the scene files use.
 struct WaterfallState {
   TierFlags flags;
   Notification toMedium;  // raised by a High no fill

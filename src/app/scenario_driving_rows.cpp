@@ -380,6 +380,23 @@ Rows DrivingRows() {
                       .help = "as drive-to, through REF's children in order",
                       .run = DriveCommand});
 
+  commands.push_back({.name = "vehicle-settings preset",
+                      .operands = {Integer("N", 0, kMaxCount)},
+                      .needs = Needs::Game,
+                      .help = "selects handling preset N of config/vehicle.json for every vehicle, as a level's set-up "
+                              "does (4 is the stunt handling, 5 the parking handling); kept until set again or the "
+                              "process ends",
+                      .run = [](ScenarioContext&, const Command& c) {
+                        vehicle::VehicleSettings::SelectPreset(static_cast<int>(c.operands[0].number));
+                      }});
+  commands.push_back({.name = "vehicle-settings autogear",
+                      .operands = {OnOff()},
+                      .needs = Needs::Game,
+                      .help = "switches the automatic gearbox of every vehicle on or off, as a level's set-up does",
+                      .run = [](ScenarioContext&, const Command& c) {
+                        vehicle::VehicleSettings::SetAutomaticGear(c.operands[0].flag);
+                      }});
+
   auto& checks = rows.checks;
   checks.push_back({.name = "vehicle",
                     .operands = {Word("FIELD"), Value()},

@@ -9,7 +9,7 @@ Session::Session(const Script& script, SessionConfig& config, Reporter& reporter
 
 Session::~Session() = default;
 
-double Session::simulatedSeconds() { return context_.running() ? context_.game().world().unscaledTime() : 0; }
+double Session::simulatedSeconds() { return context_.running() ? context_.game().world().unscaledTime() : closedAt_; }
 
 std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atomic<long>* progress) {
   const std::vector<Command>& commands = context_.script().commands;
@@ -34,6 +34,7 @@ std::pair<size_t, StopKind> Session::Run(size_t from, bool startFirst, std::atom
   if (recorder != nullptr && end.second == StopKind::End && context_.running()) recorder->WriteEnd(context_.game());
   // A killed app closes nothing; one that quits or reaches the end closes its game, and what it
   // writes then is checked with the rest.
+  closedAt_ = simulatedSeconds();
   if (end.second != StopKind::Crash) context_.CloseGame();
   context_.ReportUnexpectedErrors();
   return end;

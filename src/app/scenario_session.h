@@ -27,11 +27,12 @@ class Session {
   // The running game, or null.
   Game* game() { return context_.running() ? &context_.game() : nullptr; }
 
-  // Unscaled game time of the running process, 0 when none runs.
+  // Unscaled game time of the running process; once Run has closed it, the time it ended at.
   double simulatedSeconds();
 
  private:
   ScenarioContext context_;
+  double closedAt_ = 0;
 };
 
 }  // namespace app

@@ -36,6 +36,7 @@ struct BoxLayout {
   bool trigger = false;
   bool gravity = true;
   int layer = 0;
+  bool canSleep = false;
 };
 
 class PhysicsTest : public ::testing::Test {
@@ -55,6 +56,7 @@ class PhysicsTest : public ::testing::Test {
       auto* rb = o->AddComponent<physics::Rigidbody>();
       rb->isKinematic = layout.kinematic;
       rb->useGravity = layout.gravity;
+      rb->canSleep = layout.canSleep;
     }
     auto* collider = o->AddComponent<physics::BoxCollider>();
     collider->size = layout.size;
@@ -75,6 +77,38 @@ TEST_F(PhysicsTest, ABoxFallsOntoTheFloorWithOneEntryThoughItRestsThereForManySt
   // Each side once, in the order the colliders joined the world.
   EXPECT_THAT(ContactLog::events, ElementsAre("floor>box:collision", "box>floor:collision"));
   EXPECT_TRUE(physics::PhysicsWorld::For(world).Touching(*box, *world.FindObject("floor")));
+}
+
+// A prop that may sleep stands where it was put, even in the air, until something solid
+// touches it; then it moves as any body does, and once at rest it sleeps again. A body that may
+// not sleep never does. Setting its velocity wakes it; moving it by code does not.
+TEST_F(PhysicsTest, ABodyThatMaySleepWaitsUntilTouchedAndSleepsAgainAtRest) {
+  Box("floor", {.position = {0, -0.5f, 0}, .size = {40, 1, 40}});
+  GameObject* prop = Box("prop", {.position = {0, 0.5f, 0}, .body = true, .canSleep = true});
+  GameObject* hanging = Box("hanging", {.position = {8, 3, 0}, .body = true, .canSleep = true});
+  GameObject* crate = Box("crate", {.position = {-8, 3, 0}, .body = true});
+  auto* propBody = prop->GetComponent<physics::Rigidbody>();
+  Run(3);
+  EXPECT_TRUE(propBody->sleeping());
+  EXPECT_NEAR(hanging->transform().position().y, 3.0f, 1e-6f) << "asleep where it was put";
+  EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f);
+  EXPECT_FALSE(crate->GetComponent<physics::Rigidbody>()->sleeping()) << "at rest, yet awake";
+
+  GameObject* ball = Box("ball", {.position = {-4, 0.5f, 0}, .size = {0.5f, 0.5f, 0.5f}, .body = true});
+  ball->GetComponent<physics::Rigidbody>()->SetVelocity({8, 0, 0});
+  Run(0.6);
+  EXPECT_FALSE(propBody->sleeping());
+  EXPECT_GT(prop->transform().position().x, 0.05f) << "pushed";
+  Run(6);
+  EXPECT_TRUE(propBody->sleeping()) << "at rest again";
+
+  prop->transform().SetPosition({0, 4, 5});
+  Run(2);
+  EXPECT_NEAR(prop->transform().position().y, 4.0f, 1e-6f) << "asleep where it was put again";
+  EXPECT_TRUE(physics::Linecast(world, {0, 4, 3}, {0, 4, 7}, nullptr)) << "its bounds moved with it";
+  hanging->GetComponent<physics::Rigidbody>()->SetVelocity({0, 0.1f, 0});
+  Run(2);
+  EXPECT_NEAR(hanging->transform().position().y, 0.5f, 0.05f) << "woken by its velocity, it fell";
 }
 
 TEST_F(PhysicsTest, ABodyPassingThroughATriggerEntersItOnce) {

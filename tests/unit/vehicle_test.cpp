@@ -122,6 +122,7 @@ TEST_F(VehicleTest, SteeringLeftTurnsLeftAndFullLockAtTopSpeedStaysUpright) {
   vehicle::Vehicle* v = Bus();
   RunFor(1);
   v->StartEngine();
+  v->topSpeed = 50;  // reached well inside the slab
   v->fuelInput = 1;
   while (v->speed < v->topSpeed - 2) RunFor(1.0 / 60);
   Vec3 start = v->transform().position();
@@ -154,6 +155,44 @@ TEST_F(VehicleTest, WheelRaysPassThroughTriggers) {
     highest = std::max(highest, v->transform().position().y);
   }
   EXPECT_LT(highest - restY, 0.05f);
+}
+
+// Light props (on the props layer) are for the bus's body to push: a wheel ray that stopped at
+// one would lift the wheel onto it. A flat prop under the wheels' path is passed over without the
+// bus rising, and the row of cones ahead is pushed aside without slowing it.
+TEST_F(VehicleTest, WheelRaysPassThroughLightPropsWhichTheBodyPushesAside) {
+  auto prop = [&](const char* name, Vec3 at, Vec3 size, float mass) {
+    GameObject* o = world.CreateObject(name);
+    o->SetLayer(vehicle::kPropLayer);
+    o->transform().SetPosition(at);
+    auto* body = o->AddComponent<physics::Rigidbody>();
+    body->mass = mass;
+    body->canSleep = true;
+    auto* box = o->AddComponent<physics::BoxCollider>();
+    box->size = size;
+    box->center = {0, size.y / 2, 0};
+    return o;
+  };
+  // A mat lower than the body's underside, across both wheel tracks; cones in the bus's way.
+  GameObject* mat = prop("Mat", {0, 0, 30}, {4, 0.3f, 1}, 20);
+  GameObject* cones[] = {prop("ConeLeft", {-0.8f, 0, 50}, {0.5f, 0.9f, 0.5f}, 5),
+                         prop("ConeRight", {0.8f, 0, 50}, {0.5f, 0.9f, 0.5f}, 5)};
+  vehicle::Vehicle* v = Bus();
+  RunFor(1);
+  float restY = v->transform().position().y;
+  v->StartEngine();
+  v->topSpeed = 30;
+  v->fuelInput = 1;
+  float highest = restY, slowest = 1e9f;
+  while (v->transform().position().z < 60) {
+    RunFor(1.0 / 60);
+    highest = std::max(highest, v->transform().position().y);
+    if (v->transform().position().z > 40) slowest = std::min(slowest, v->speed);
+  }
+  EXPECT_LT(highest - restY, 0.05f) << "no wheel climbed the mat";
+  EXPECT_LT(Distance(mat->transform().position(), {0, 0, 30}), 0.01f) << "nothing touched the mat";
+  for (GameObject* cone : cones) EXPECT_GT(cone->transform().position().z, 55) << cone->name() << " pushed on";
+  EXPECT_GT(slowest, 27) << "the cones gave way at once";
 }
 
 TEST_F(VehicleTest, SameStartSameDrive) {
@@ -252,7 +291,9 @@ TEST_F(VehicleTest, ChaseCameraFollowsBehindAndAbove) {
 TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
   CameraRig solid;
   solid.Obstacle(-8, false);
-  EXPECT_GT(solid.camera->transform().position().z, -7.5f);
+  // Far enough in front of the wall (its face at z = -7.5) that the corners of the near plane
+  // (0.3 out, 60 degrees, 16:9: 0.46 from the eye) stay clear of it.
+  EXPECT_GT(solid.camera->transform().position().z, -7.5f + 0.46f);
   CameraRig zone;
   zone.Obstacle(-8, true);
   EXPECT_NEAR(zone.camera->transform().position().z, -zone.camera->distance, 0.5f);
@@ -261,6 +302,86 @@ TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
   off.camera->occlusion = false;
   off.Obstacle(-8, false);
   EXPECT_NEAR(off.camera->transform().position().z, -off.camera->distance, 0.5f);
+}
+
+// Backed up close to a wall the chase camera has no room behind the bus: it rises over it
+// instead, still in front of the wall, and comes back down once the bus has moved away.
+TEST_F(VehicleTest, BackedAgainstAWallTheChaseCameraLooksOnOverTheBus) {
+  CameraRig rig;
+  rig.Obstacle(-7.5f, false);  // its face 7 m behind the bus's origin
+  rig.RunFor(1.5);
+  Vec3 p = rig.camera->transform().position();
+  EXPECT_GT(p.y, rig.camera->height * 1.5f);
+  EXPECT_GT(p.z, -7.0f + 0.46f);
+  rig.bus->StartEngine();
+  rig.bus->fuelInput = 1;
+  rig.RunFor(8);  // some 25 m on
+  rig.bus->fuelInput = 0;
+  rig.bus->brakeInput = 1;
+  rig.RunFor(4);
+  p = rig.camera->transform().position();
+  EXPECT_NEAR(p.y, rig.camera->height, 0.6f);
+  EXPECT_NEAR(rig.bus->transform().position().z - p.z, rig.camera->distance, 1.0f);
+}
+
+// Seen from the driver's seat, the bus's own body is left out of the camera's view (and only
+// that: the rest of a configured mask stays); every other view draws it again.
+TEST_F(VehicleTest, TheCabViewLeavesTheBusBodyOut) {
+  CameraRig rig;
+  auto* camera = rig.camera->GetComponent<engine::Camera>();
+  camera->cullingMask = ~(1 << 3);
+  const int body = 1 << vehicle::kBusBodyLayer;
+  rig.camera->CabView();
+  EXPECT_EQ(camera->cullingMask, ~(1 << 3) & ~body);
+  EXPECT_FALSE(camera->Draws(vehicle::kBusBodyLayer));
+  EXPECT_TRUE(camera->Draws(0));
+  rig.RunFor(0.2);
+  Vec3 eye = rig.camera->transform().position() - rig.bus->transform().position();
+  EXPECT_NEAR(eye.z, rig.camera->cabOffset.z, 0.1f);
+  rig.camera->FixedView();
+  EXPECT_EQ(camera->cullingMask, ~(1 << 3));
+  rig.camera->CabView();
+  rig.camera->ChaseView();
+  EXPECT_TRUE(camera->Draws(vehicle::kBusBodyLayer));
+}
+
+// The fixed camera keeps the bus near enough to see: once it is `fixedMaxDistance` away the
+// camera moves on to a spot beside the way ahead, and the bus drives up to it.
+TEST_F(VehicleTest, TheFixedViewMovesOnAheadOfADepartingBus) {
+  CameraRig rig;
+  rig.camera->FixedView();
+  Vec3 first = rig.camera->transform().position();
+  rig.bus->StartEngine();
+  rig.bus->fuelInput = 1;
+  float farthest = 0;
+  bool moved = false;
+  for (int i = 0; i < 60 * 25; ++i) {
+    rig.RunFor(1.0 / 60);
+    Vec3 to = rig.bus->transform().position() - rig.camera->transform().position();
+    farthest = std::max(farthest, to.Length());
+    moved = moved || Distance(rig.camera->transform().position(), first) > 1;
+  }
+  EXPECT_GT(rig.bus->transform().position().z, 100);
+  EXPECT_TRUE(moved);
+  EXPECT_LT(farthest, rig.camera->fixedMaxDistance + 3);
+}
+
+// A cutscene's flight has the camera while it lasts; then the chase view takes it back from
+// where the flight left it.
+TEST_F(VehicleTest, AFlightHasTheCameraUntilItEnds) {
+  CameraRig rig;
+  GameObject* flight = rig.world.CreateObject("Flight");
+  flight->transform().SetPosition({40, 20, 40});
+  flight->transform().SetEulerAngles({20, 200, 0});
+  rig.camera->flights.push_back(flight->handle());
+  rig.RunFor(0.5);
+  EXPECT_LT(Distance(rig.camera->transform().position(), {40, 20, 40}), 1e-4f);
+  flight->SetActive(false);
+  rig.RunFor(1.0 / 60);
+  Vec3 after = rig.camera->transform().position();
+  EXPECT_GT(Distance(after, {0, rig.camera->height, -rig.camera->distance}), 5) << "no jump: it flies back";
+  rig.RunFor(2);
+  EXPECT_LT(Distance(rig.camera->transform().position(), {0, rig.camera->height, -rig.camera->distance}), 0.5f);
 }
 
 TEST_F(VehicleTest, ViewsCycleAndSetTheGlass) {
@@ -387,7 +508,7 @@ TEST_F(VehicleTest, ChaseCameraMovesEvenlyBetweenPhysicsSteps) {
   rig.bus->StartEngine();
   rig.bus->topSpeed = 30;
   rig.bus->fuelInput = 1;
-  rig.RunFor(8);  // at its top speed, in a straight line
+  rig.RunFor(15);  // at its top speed, in a straight line
   float least = 1e9f, most = 0, leastBus = 1e9f, mostBus = 0;
   float last = rig.camera->transform().position().z, lastBus = rig.bus->InterpolatedPosition().z;
   for (int i = 0; i < 60; ++i) {
@@ -531,7 +652,7 @@ TEST_F(VehicleTest, AStartIsTheSameWherever) {
     EXPECT_LT(first, 1.0f) << at.x << " " << at.z;  // one frame of full throttle: under 1 km/h
   }
   for (float s : speeds) EXPECT_NEAR(s, speeds.front(), 0.05f);
-  EXPECT_GT(speeds.front(), 5.0f);
+  EXPECT_GT(speeds.front(), 3.0f);  // a heavy bus: about 1.3 m/s^2 from rest
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // window fails. One check a line in the checks file, `#` starts a comment:
 //
 //   menu drawn                         the picture is not blank: many colours, not one flat fill
+//   cab drawn in 0.3 0.2 0.7 0.6       that part of it is not one flat fill either (from the
+//                                      left, top, right and bottom, as fractions of the width
+//                                      and height; a part of a view may be mostly sky, so fewer
+//                                      colours will do)
 //   menu colour 0.18 0.62 0.30 at 0.17 0.31 within 0.04 [tolerance 0.12]
 //                                      a pixel of about that colour (each channel within the
 //                                      tolerance, 0.12 unless given) lies within 0.04 (of the
@@ -52,13 +56,16 @@ const Picture* Load(const std::string& dir, const std::string& name, std::map<st
   return (cache[name] = std::move(p)).get();
 }
 
-std::string Drawn(const Picture& p) {
+std::string Drawn(const Picture& p, size_t fewest = 40, double fx0 = 0, double fy0 = 0, double fx1 = 1, double fy1 = 1) {
   std::set<int> colours;
   std::map<int, size_t> coarse;
   double sum = 0, sumSq = 0;
   size_t n = 0;
-  for (int y = 0; y < p.height; y += 4)
-    for (int x = 0; x < p.width; x += 4) {
+  int x0 = std::max(0, static_cast<int>(fx0 * p.width)), x1 = std::min(p.width, static_cast<int>(fx1 * p.width));
+  int y0 = std::max(0, static_cast<int>(fy0 * p.height)), y1 = std::min(p.height, static_cast<int>(fy1 * p.height));
+  if (x1 <= x0 || y1 <= y0) return "an empty part of the picture";
+  for (int y = y0; y < y1; y += 4)
+    for (int x = x0; x < x1; x += 4) {
       const unsigned char* c = p.At(x, y);
       colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
       ++coarse[(c[0] >> 5) << 6 | (c[1] >> 5) << 3 | (c[2] >> 5)];
@@ -66,7 +73,7 @@ std::string Drawn(const Picture& p) {
       sum += l, sumSq += l * l, ++n;
     }
   double mean = sum / n, spread = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
-  if (colours.size() < 40 || spread < 8)
+  if (colours.size() < fewest || spread < 8)
     return "looks blank: " + std::to_string(colours.size()) + " colours, brightness spread " + std::to_string(spread);
   size_t most = 0;
   for (const auto& [bucket, count] : coarse) most = std::max(most, count);
@@ -144,7 +151,11 @@ int main(int argc, char** argv) {
     if (p == nullptr) {
       error = "no picture " + name + ".png";
     } else if (kind == "drawn") {
-      error = Drawn(*p);
+      std::string in;
+      double box[4];
+      if (!(words >> in)) error = Drawn(*p);
+      else if (in != "in" || !(words >> box[0] >> box[1] >> box[2] >> box[3])) error = "expected: NAME drawn [in X0 Y0 X1 Y1]";
+      else error = Drawn(*p, 12, box[0], box[1], box[2], box[3]);
     } else if (kind == "colour") {
       double rgb[3], fx, fy, within;
       std::string at, withinWord;

@@ -245,9 +245,10 @@ void EventSystem::Up(int pointer, Vec2 at, bool external) {
 }
 
 void EventSystem::ReleaseAll() {
+  // Observed as releases where the pointers are, so that a recording replays them.
   while (!pointers_.empty()) {
     auto it = pointers_.begin();
-    Up(it->first, it->second.position, it->second.primary);
+    PointerUp(it->first, it->second.position);
   }
 }
 

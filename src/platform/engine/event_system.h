@@ -89,7 +89,7 @@ class EventSystem {
   bool IsDown(int pointer) const { return pointers_.count(pointer) != 0; }
   // An id that no pointer is using.
   int FreePointer(int from = 1) const;
-  // Every pointer let go where it is (a scene's end, the window losing the mouse).
+  // Every pointer let go where it is (the window losing the mouse and the keyboard).
   void ReleaseAll();
 
   // Whether some pointer presses the object now (drawn pressed).

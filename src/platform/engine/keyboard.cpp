@@ -41,9 +41,12 @@ std::string Keyboard::ReadTarget(const Json& t, const Assets& assets, bool hold,
     }
     if (auto d = t.find("drag"); d != t.end()) {
       if (!hold) return "\"drag\" belongs to a key that holds";
-      if (!d->is_array() || d->size() != 2 || !(*d)[0].is_number() || !(*d)[1].is_number())
-        return "\"drag\": expected [dx, dy]";
-      into.drag = {JsonToFloat((*d)[0]), JsonToFloat((*d)[1])};
+      if (!d->is_array() || d->size() != 2) return "\"drag\": expected [dx, dy]";
+      try {
+        into.drag = {JsonToFloat((*d)[0]), JsonToFloat((*d)[1])};
+      } catch (const FieldError& e) {
+        return "\"drag\": " + std::string(e.what());
+      }
     }
     return "";
   }

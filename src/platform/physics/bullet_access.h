@@ -22,6 +22,9 @@ struct BulletAccess {
   static uint64_t Generation(const PhysicsWorld& physics);
   // Whether a Bullet object is a trigger collider (it never pushes anything).
   static bool IsTrigger(const btCollisionObject& object);
+  // The layer of the object a Bullet object stands for: a body's object for a body, the
+  // collider's own object otherwise.
+  static int Layer(const btCollisionObject& object);
 };
 
 }  // namespace physics

@@ -40,6 +40,12 @@ int MaskOf(int group) {
 
 // A point closer than this is a touch; the pair stays in contact while Bullet keeps any point.
 constexpr btScalar kTouchDistance = 1e-3f;
+// A body that may sleep falls asleep after this long (s) below Bullet's sleeping speeds.
+constexpr btScalar kSettleSeconds = 0.5f;
+// How near (m) beyond its next step's reach a moving body wakes a sleeping one, and the speed
+// (m/s, rad/s) below which a body counts as standing still.
+constexpr btScalar kStillSpeed = 0.05f;
+constexpr btScalar kWakeMargin = 0.25f;
 
 btVector3 Bt(const engine::Vec3& v) { return {v.x, v.y, v.z}; }
 engine::Vec3 Vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -78,6 +84,11 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderEntry*> children;  // in compound child order
   uint64_t seenVersion = 0;
+  bool maySleep = false;
+  // A body that can sleep, asleep: Bullet holds it as a static object (no pairs with the
+  // ground, nothing to predict, integrate or sort into islands) until a mover comes near.
+  bool resting = false;
+  btVector3 lastOrigin{0, 0, 0};  // where it was before the last step (a kinematic body's way)
 };
 
 struct PhysicsWorld::Impl {
@@ -96,6 +107,8 @@ struct PhysicsWorld::Impl {
   std::vector<Registered<Rigidbody>> bodies;
   std::vector<std::unique_ptr<ColliderEntry>> colliderEntries;
   std::vector<std::unique_ptr<BodyEntry>> bodyEntries;
+  std::vector<BodyEntry*> moving;  // the bodies not resting, kinematic ones too
+  size_t restingCount = 0;         // and how many are
   std::map<uint64_t, ColliderEntry*> byId;
   std::map<const Rigidbody*, BodyEntry*> bodyByKey;  // registered bodies only
   bool dirty = true;
@@ -116,6 +129,9 @@ struct PhysicsWorld::Impl {
     // A moving object's bounds in the broadphase reach a quarter of its size ahead along its motion,
     // so that the tree is rebuilt around it every few steps rather than at every one.
     broadphase.setVelocityPrediction(0.5f);
+    // A knocked prop settles quickly: it sleeps after half a second at rest (Bullet's default is
+    // 2 s). Only bodies that may sleep ever do, so nothing else feels it.
+    gDeactivationTime = kSettleSeconds;
   }
   ~Impl() { Clear(); }
 
@@ -128,6 +144,8 @@ struct PhysicsWorld::Impl {
     followedObjects.clear();
     colliderEntries.clear();
     bodyEntries.clear();
+    moving.clear();
+    restingCount = 0;
     byId.clear();
     bodyByKey.clear();
   }
@@ -152,13 +170,98 @@ struct PhysicsWorld::Impl {
     return f;
   }
 
+  static void Save(Rigidbody& rb, const BodyEntry& b) {
+    rb.velocity_ = Vec(b.body->getLinearVelocity());
+    rb.angularVelocity_ = Vec(b.body->getAngularVelocity());
+    rb.asleep_ = b.resting || !b.body->isActive();
+  }
+
   void SaveVelocities() {
-    for (auto& b : bodyEntries) {
-      if (Rigidbody* rb = b->handle.Get()) {
-        rb->velocity_ = Vec(b->body->getLinearVelocity());
-        rb->angularVelocity_ = Vec(b->body->getAngularVelocity());
+    for (auto& b : bodyEntries)
+      if (Rigidbody* rb = b->handle.Get()) Save(*rb, *b);
+  }
+
+  static bool MaySleep(const Rigidbody& rb) { return rb.canSleep && !rb.isKinematic; }
+
+  // A sleeping body joins Bullet's world as a static object...
+  void Rest(BodyEntry& b, bool inWorld = true) {
+    btRigidBody& body = *b.body;
+    if (b.resting) return;
+    if (inWorld) world.removeRigidBody(&body);
+    std::erase(moving, &b);
+    ++restingCount;
+    body.setLinearVelocity(btVector3(0, 0, 0));
+    body.setAngularVelocity(btVector3(0, 0, 0));
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+    body.forceActivationState(ISLAND_SLEEPING);
+    world.addCollisionObject(&body, kStatic, MaskOf(kStatic));
+    b.resting = true;
+  }
+
+  // ...and comes back as the dynamic body it is when it wakes.
+  void Wake(BodyEntry& b) {
+    btRigidBody& body = *b.body;
+    if (!b.resting) return;
+    world.removeCollisionObject(&body);
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT);
+    body.forceActivationState(ACTIVE_TAG);
+    body.setDeactivationTime(0);
+    world.addRigidBody(&body, kDynamic, MaskOf(kDynamic));
+    b.resting = false;
+    --restingCount;
+    moving.push_back(&b);
+  }
+
+  // Before a step: what a moving body could reach in it (its bounds, grown by twice its
+  // motion in a step and a margin) wakes the sleeping bodies there, so that it always meets
+  // them as the bodies they are. A kinematic body's motion is the way code moved it in the
+  // last step. A body standing still wakes nothing: what rests against it stays asleep (and
+  // holds like a static object) until it moves.
+  std::vector<BodyEntry*> waking;
+  void WakeNearMovers(float seconds) {
+    struct Near : btBroadphaseAabbCallback {
+      std::vector<BodyEntry*>& out;
+      explicit Near(std::vector<BodyEntry*>& o) : out(o) {}
+      bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object->getUserIndex() == 1) {
+          auto* b = static_cast<BodyEntry*>(object->getUserPointer());
+          if (b->resting) out.push_back(b);
+        }
+        return true;
       }
+    };
+    if (restingCount == 0) return;
+    waking.clear();
+    Near near(waking);
+    for (BodyEntry* b : moving) {
+      const btRigidBody& body = *b->body;
+      const btVector3& origin = body.getWorldTransform().getOrigin();
+      const btVector3 moved = origin - b->lastOrigin;
+      b->lastOrigin = origin;
+      if (!body.isActive() || (body.getLinearVelocity().length2() < kStillSpeed * kStillSpeed &&
+                               body.getAngularVelocity().length2() < kStillSpeed * kStillSpeed &&
+                               moved.length2() < kStillSpeed * kStillSpeed * seconds * seconds))
+        continue;
+      btVector3 lo, hi;
+      body.getAabb(lo, hi);
+      for (const btVector3& motion : {body.getLinearVelocity() * (2 * seconds), moved * 2}) {
+        lo.setMin(lo + motion);
+        hi.setMax(hi + motion);
+      }
+      btVector3 reach(kWakeMargin, kWakeMargin, kWakeMargin);
+      broadphase.aabbTest(lo - reach, hi + reach, near);
     }
+    for (BodyEntry* b : waking) Wake(*b);
+  }
+
+  // After a step: the bodies that fell asleep in it rest.
+  std::vector<BodyEntry*> fellAsleep;
+  void RestTheSleeping() {
+    fellAsleep.clear();
+    for (BodyEntry* b : moving)
+      if (b->maySleep && b->body->getActivationState() == ISLAND_SLEEPING) fellAsleep.push_back(b);
+    for (BodyEntry* b : fellAsleep) Rest(*b);
   }
 
   // Builds the Bullet side anew from what is registered. Registrations are rare (objects coming
@@ -229,21 +332,30 @@ struct PhysicsWorld::Impl {
       b->body = std::make_unique<btRigidBody>(info);
       b->body->setUserPointer(b.get());
       b->body->setUserIndex(1);
-      b->body->setActivationState(DISABLE_DEACTIVATION);
+      // Bodies that cannot sleep never do (a bus, a kinematic car).
+      b->body->setActivationState(MaySleep(*rb) ? ACTIVE_TAG : DISABLE_DEACTIVATION);
       int group = kDynamic;
       if (rb->isKinematic) {
         b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         group = kKinematic;
       }
-      world.addRigidBody(b->body.get(), group, MaskOf(group));
       if (!rb->useGravity) {
         b->body->setFlags(b->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
         b->body->setGravity(btVector3(0, 0, 0));
       }
       if (rb->freezeRotation) b->body->setAngularFactor(0);
-      b->body->setLinearVelocity(Bt(rb->velocity_));
-      b->body->setAngularVelocity(Bt(rb->angularVelocity_));
+      b->maySleep = MaySleep(*rb);
+      if (b->maySleep && rb->asleep_) {
+        b->resting = false;
+        Rest(*b, false);
+      } else {
+        moving.push_back(b.get());
+        world.addRigidBody(b->body.get(), group, MaskOf(group));
+        b->body->setLinearVelocity(Bt(rb->velocity_));
+        b->body->setAngularVelocity(Bt(rb->angularVelocity_));
+      }
       b->seenVersion = rb->transform().version();
+      b->lastOrigin = b->body->getWorldTransform().getOrigin();
       bodyByKey[rb] = b.get();
       FollowedOf(rb->gameObject()).body = b.get();
     }
@@ -298,6 +410,8 @@ struct PhysicsWorld::Impl {
     if (v == b.seenVersion) return;
     b.body->setWorldTransform(WorldOf(rb->transform()));
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+    // A sleeping body stays asleep where it was put (Bullet refreshes only awake bodies' bounds).
+    if (b.resting || !b.body->isActive()) world.updateSingleAabb(b.body.get());
     b.seenVersion = v;
   }
 
@@ -311,8 +425,9 @@ struct PhysicsWorld::Impl {
     c.seenVersion = v;
   }
 
+  // The poses of the bodies that moved (those not resting) back to their objects.
   void WriteBack() {
-    for (auto& b : bodyEntries) {
+    for (BodyEntry* b : moving) {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
       const btTransform& t = b->body->getWorldTransform();
@@ -413,8 +528,7 @@ void PhysicsWorld::Add(Rigidbody& b) {
 void PhysicsWorld::Remove(Rigidbody& b) {
   // It leaves with the velocity it had, for when it comes back.
   if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) {
-    b.velocity_ = Vec(it->second->body->getLinearVelocity());
-    b.angularVelocity_ = Vec(it->second->body->getAngularVelocity());
+    Impl::Save(b, *it->second);
     impl_->bodyByKey.erase(it);
   }
   std::erase_if(impl_->bodies, [&](const auto& r) { return r.key == &b; });
@@ -423,18 +537,17 @@ void PhysicsWorld::Remove(Rigidbody& b) {
 
 void PhysicsWorld::Changed(Rigidbody& b) {
   // It keeps its velocity for when it is dynamic again; a kinematic body stands still meanwhile.
-  if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) {
-    b.velocity_ = Vec(it->second->body->getLinearVelocity());
-    b.angularVelocity_ = Vec(it->second->body->getAngularVelocity());
-  }
+  if (auto it = impl_->bodyByKey.find(&b); it != impl_->bodyByKey.end()) Impl::Save(b, *it->second);
   impl_->dirty = true;
 }
 
 void PhysicsWorld::Step(float seconds) {
   Impl& s = *impl_;
   s.Prepare();
+  s.WakeNearMovers(seconds);
   s.world.stepSimulation(seconds, 0);
   s.WriteBack();
+  s.RestTheSleeping();
   s.CollectContacts();
 }
 
@@ -557,10 +670,23 @@ engine::Vec3 PhysicsWorld::VelocityOf(const Rigidbody& b, bool angular) const {
 
 void PhysicsWorld::SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angular) {
   (angular ? b.angularVelocity_ : b.velocity_) = v;
+  const bool moving = v.x != 0 || v.y != 0 || v.z != 0;
   auto it = impl_->bodyByKey.find(&b);
-  if (it == impl_->bodyByKey.end()) return;
-  if (angular) it->second->body->setAngularVelocity(Bt(v));
-  else it->second->body->setLinearVelocity(Bt(v));
+  if (it == impl_->bodyByKey.end()) {
+    if (moving) b.asleep_ = false;  // it joins the world awake
+    return;
+  }
+  if (moving) impl_->Wake(*it->second);
+  btRigidBody& body = *it->second->body;
+  if (angular) body.setAngularVelocity(Bt(v));
+  else body.setLinearVelocity(Bt(v));
+  if (moving && !body.isActive()) body.activate();
+}
+
+bool PhysicsWorld::Sleeping(const Rigidbody& b) const {
+  auto it = impl_->bodyByKey.find(&b);
+  if (it == impl_->bodyByKey.end()) return Impl::MaySleep(b) && b.asleep_;
+  return it->second->resting || !it->second->body->isActive();
 }
 
 // --- for packages built on Bullet ------------------------------------------------------------
@@ -578,5 +704,15 @@ btRigidBody* BulletAccess::Body(PhysicsWorld& physics, const Rigidbody& body) {
 uint64_t BulletAccess::Generation(const PhysicsWorld& physics) { return physics.impl_->generation; }
 
 bool BulletAccess::IsTrigger(const btCollisionObject& object) { return !object.hasContactResponse(); }
+
+int BulletAccess::Layer(const btCollisionObject& object) {
+  const engine::GameObject* owner = nullptr;
+  if (object.getUserIndex() == 0) {
+    if (const Collider* c = static_cast<const ColliderEntry*>(object.getUserPointer())->handle.Get()) owner = &c->gameObject();
+  } else if (const Rigidbody* rb = static_cast<const BodyEntry*>(object.getUserPointer())->handle.Get()) {
+    owner = &rb->gameObject();
+  }
+  return owner != nullptr ? owner->layer() : 0;
+}
 
 }  // namespace physics

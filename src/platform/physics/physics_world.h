@@ -59,6 +59,7 @@ class PhysicsWorld : public engine::PhysicsHook {
   // For the rigid body component: its live velocity while in the world.
   engine::Vec3 VelocityOf(const Rigidbody& b, bool angular) const;
   void SetVelocityOf(Rigidbody& b, const engine::Vec3& v, bool angular);
+  bool Sleeping(const Rigidbody& b) const;
 
  private:
   friend struct BulletAccess;

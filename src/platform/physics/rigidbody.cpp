@@ -12,6 +12,8 @@ void Rigidbody::SetVelocity(const engine::Vec3& v) { PhysicsWorld::For(world()).
 engine::Vec3 Rigidbody::angularVelocity() const { return PhysicsWorld::For(world()).VelocityOf(*this, true); }
 void Rigidbody::SetAngularVelocity(const engine::Vec3& v) { PhysicsWorld::For(world()).SetVelocityOf(*this, v, true); }
 
+bool Rigidbody::sleeping() const { return PhysicsWorld::For(world()).Sleeping(*this); }
+
 void Rigidbody::ResetVelocity() {
   SetVelocity({});
   SetAngularVelocity({});

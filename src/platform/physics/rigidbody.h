@@ -10,6 +10,11 @@ class Rigidbody : public engine::Component {
   bool isKinematic = false;
   bool useGravity = true;
   bool freezeRotation = false;
+  // A body that may sleep (a prop, a parked car) starts asleep where it stands and falls
+  // asleep again once it has come to rest: it costs nothing until something solid that is
+  // awake touches it or its velocity is set, which wakes it. Moved by code while asleep (placed,
+  // or posed by an animator), it stays asleep where it was put. Any other body is always awake.
+  bool canSleep = false;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -22,6 +27,8 @@ class Rigidbody : public engine::Component {
   void ResetVelocity();
   // Kinematic: only code moves it (the physics step no longer does), from the next step on.
   void SetKinematic(bool kinematic);
+  // Whether it is asleep now (only a body that can sleep ever is).
+  bool sleeping() const;
 
   template <class B>
   static void Describe(B& t) {
@@ -29,6 +36,7 @@ class Rigidbody : public engine::Component {
     t.Field("isKinematic", &Rigidbody::isKinematic);
     t.Field("useGravity", &Rigidbody::useGravity);
     t.Field("freezeRotation", &Rigidbody::freezeRotation);
+    t.Field("canSleep", &Rigidbody::canSleep);
     t.Operation("ResetVelocity", &Rigidbody::ResetVelocity);
     t.Operation("MakeKinematic", &Rigidbody::MakeKinematic);
     t.Operation("MakeDynamic", &Rigidbody::MakeDynamic);
@@ -42,6 +50,7 @@ class Rigidbody : public engine::Component {
   uint64_t id_ = 0;
   // What the body moves with while it is outside the physics world (and when it joins it).
   engine::Vec3 velocity_, angularVelocity_;
+  bool asleep_ = true;  // a body that can sleep: asleep when it last left the physics world
 };
 
 }  // namespace physics

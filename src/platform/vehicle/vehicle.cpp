@@ -15,6 +15,7 @@ void RegisterTypes() {
   engine::Register<VehicleButton>("VehicleButton");
   engine::Register<SteeringWheel>("SteeringWheel");
   engine::Register<VehicleControls>("VehicleControls");
+  engine::Register<VehicleReadout>("VehicleReadout");
   static bool resetsAdded = false;
   if (!resetsAdded) {
     // A new process has no player vehicle and no click sound yet.

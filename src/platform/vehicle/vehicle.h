@@ -5,10 +5,12 @@
 //  - VehicleSettings (vehicle_settings.h): the package-wide presets, control type and
 //    automatic gear.
 //  - VehicleCamera (vehicle_camera.h): chase, fixed and in-cab views.
-//  - VehicleButton, SteeringWheel, VehicleControls (vehicle_controls.h): the on-screen controls.
+//  - VehicleButton, SteeringWheel, VehicleControls, VehicleReadout (vehicle_controls.h): the
+//    on-screen controls and the gear and speed readout.
 //  - Autopilot (autopilot.h): drives a vehicle along points through its inputs.
 //  - The active player vehicle and the click sound, below.
-// The wheel rays and the camera's occlusion test skip trigger colliders and the bus itself.
+// The wheel rays and the camera's occlusion test skip trigger colliders, light props and the
+// bus itself.
 #include "autopilot.h"
 #include "engine/engine.h"
 #include "vehicle_camera.h"
@@ -34,5 +36,15 @@ void PlayClickSound();
 
 // The name of the shared glass material of every bus.
 inline constexpr const char* kGlassMaterial = "BusGlass";
+
+// The layer of light props (cones, barriers): dynamic bodies that a bus's body pushes aside.
+// The wheel rays and the camera's occlusion pass through them, so a wheel never climbs onto a
+// cone and the chase camera never jumps in front of one.
+inline constexpr int kPropLayer = 8;
+
+// The layer of a bus's outer body (its shell, skirt, roof): drawn in every view but the cab,
+// where the driver looks out through the windscreen past the dashboard and pillars, which stay
+// on the default layer.
+inline constexpr int kBusBodyLayer = 9;
 
 }  // namespace vehicle

@@ -17,8 +17,18 @@ namespace vehicle {
 namespace {
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
-// How far in front of a blocking surface the camera stops, towards the bus.
+// How far in front of a blocking surface the camera stops, towards the bus: at least this, and
+// past the corners of its near plane (at 60 degrees and 16:9 they reach 1.8 times the near clip
+// distance out), so that a wall never cuts into the picture.
 constexpr float kOcclusionMargin = 0.3f;
+constexpr float kNearPlaneReach = 1.8f;
+// When what blocks the chase camera leaves it less than this share of its way back from the
+// bus, it rises over the bus instead: this much higher, and only this share of the way back.
+constexpr float kCrampedShare = 0.7f;
+constexpr float kOverheadRise = 1.8f;
+constexpr float kOverheadBack = 0.45f;
+// ...and looks this far (m) ahead of the bus, over it at the way it faces.
+constexpr float kOverheadAimAhead = 8.0f;
 
 // The shortest turn from `from` to `to`, degrees in (-180, 180].
 float AngleDelta(float from, float to) {
@@ -47,7 +57,10 @@ Vehicle* VehicleCamera::Followed() const {
   return ActivePlayerVehicle();
 }
 
-void VehicleCamera::Start() { Snap(); }
+void VehicleCamera::Start() {
+  ApplyCulling();
+  Snap();
+}
 
 void VehicleCamera::SetView(VehicleCameraView v) {
   VehicleCameraView previous = view;
@@ -55,6 +68,7 @@ void VehicleCamera::SetView(VehicleCameraView v) {
   if (v == VehicleCameraView::Fixed && (previous != VehicleCameraView::Fixed || !placed_))
     fixedPosition_ = transform().position();
   ApplyGlass();
+  ApplyCulling();
 }
 
 void VehicleCamera::CycleView() {
@@ -77,12 +91,56 @@ void VehicleCamera::ApplyGlass() const {
   glass->color = {0, 0, 0, view == VehicleCameraView::Cab ? kCabGlassAlpha : kOutsideGlassAlpha};
 }
 
+void VehicleCamera::ApplyCulling() const {
+  auto* camera = GetComponent<engine::Camera>();
+  if (camera == nullptr) return;
+  constexpr int kBody = 1 << kBusBodyLayer;
+  if (view == VehicleCameraView::Cab) camera->cullingMask &= ~kBody;
+  else camera->cullingMask |= kBody;
+}
+
 void VehicleCamera::Snap() {
   placed_ = false;
   LateUpdate();
 }
 
+float VehicleCamera::OcclusionMargin() const {
+  const auto* camera = GetComponent<engine::Camera>();
+  return std::max(kOcclusionMargin, camera != nullptr ? camera->nearClipPlane * kNearPlaneReach : 0.0f);
+}
+
+engine::Vec3 VehicleCamera::Unblocked(const Vehicle& bus, const engine::Vec3& look, const engine::Vec3& wanted,
+                                      bool* blocked) const {
+  engine::Vec3 hit;
+  bool hits = CastPastTriggers(world(), look, wanted, bus.GetComponent<physics::Rigidbody>(), &hit);
+  if (blocked != nullptr) *blocked = hits;
+  if (!hits) return wanted;
+  engine::Vec3 back = look - hit;
+  float len = back.Length();
+  float margin = OcclusionMargin();
+  return len > margin ? hit + back * (margin / len) : look;
+}
+
+// Where the fixed camera goes when the bus has left it too far behind: beside the way ahead, so
+// that the bus drives towards it and past it, on the side it can see the bus from.
+engine::Vec3 VehicleCamera::TracksideSpot(const Vehicle& bus, const engine::Vec3& busPos, const engine::Quat& busRot,
+                                          const engine::Vec3& look) const {
+  float ahead = bus.speed < -1 ? -fixedSpot.z : fixedSpot.z;
+  engine::Vec3 first = busPos + busRot.Rotate({fixedSpot.x, fixedSpot.y, ahead});
+  bool blocked = false;
+  engine::Vec3 spot = Unblocked(bus, look, first, &blocked);
+  if (!blocked) return spot;
+  bool otherBlocked = false;
+  engine::Vec3 other = Unblocked(bus, look, busPos + busRot.Rotate({-fixedSpot.x, fixedSpot.y, ahead}), &otherBlocked);
+  return otherBlocked ? spot : other;
+}
+
 void VehicleCamera::LateUpdate() {
+  for (const auto& flight : flights)
+    if (engine::GameObject* f = flight.Get(); f != nullptr && f->activeInHierarchy()) {
+      transform().SetPositionAndRotation(f->transform().position(), f->transform().rotation());
+      return;
+    }
   Vehicle* bus = Followed();
   if (bus == nullptr || !bus->gameObject().activeInHierarchy()) return;
   engine::Vec3 busPos = bus->InterpolatedPosition();
@@ -106,23 +164,32 @@ void VehicleCamera::LateUpdate() {
   switch (view) {
     case VehicleCameraView::Chase: {
       engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_, roll_});
-      engine::Vec3 wanted = busPos + frame.Rotate({0, height, -distance});
+      const engine::Vec3 behind = busPos + frame.Rotate({0, height, -distance});
+      const float room = (behind - look).Length() * kCrampedShare;
+      engine::Vec3 wanted = behind;
+      // Backed up against a wall, the camera looks on over the bus from above its rear, until
+      // there is room behind it again.
+      if (occlusion && cramped_) {
+        bool blocked = false;
+        engine::Vec3 clear = Unblocked(*bus, look, behind, &blocked);
+        cramped_ = blocked && (clear - look).Length() < room;
+        if (cramped_) wanted = busPos + frame.Rotate({0, height * kOverheadRise, -distance * kOverheadBack});
+      }
       position = placed_ ? position + (wanted - position) * blend : wanted;
       if (occlusion) {
-        auto* body = bus->GetComponent<physics::Rigidbody>();
-        engine::Vec3 hit;
-        if (CastPastTriggers(world(), look, position, body, &hit)) {
-          engine::Vec3 back = look - hit;
-          float len = back.Length();
-          position = len > kOcclusionMargin ? hit + back * (kOcclusionMargin / len) : look;
-        }
+        bool blocked = false;
+        position = Unblocked(*bus, look, position, &blocked);
+        if (blocked && (position - look).Length() < room) cramped_ = true;
       }
-      engine::Quat facing = LookRotation(look - position);
+      engine::Vec3 aim = cramped_ ? look + frame.Rotate({0, 0, kOverheadAimAhead}) : look;
+      engine::Quat facing = LookRotation(aim - position);
       rotation = lockZ ? facing * engine::Quat::FromEuler({0, 0, roll_}) : facing;
       break;
     }
     case VehicleCameraView::Fixed:
       if (!placed_) fixedPosition_ = position;
+      // Never so far that the bus is a speck: past `fixedMaxDistance` it moves on ahead.
+      if ((look - fixedPosition_).Length() > fixedMaxDistance) fixedPosition_ = TracksideSpot(*bus, busPos, busRot, look);
       position = fixedPosition_;
       rotation = LookRotation(look - position);
       break;

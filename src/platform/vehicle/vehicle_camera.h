@@ -3,13 +3,21 @@
 //  - Chase: behind and above the bus, following it smoothly. Each rotation axis of the chase
 //    view can be locked to the bus: a locked axis turns with the bus, a free one stays level
 //    (X: pitch, Z: roll) or keeps its heading (Y). By default only Y is locked.
-//  - Fixed: the camera stays where it was when the view was chosen and keeps the bus in view.
-//  - Cab: in the driver's seat, looking ahead.
+//  - Fixed: the camera stays where it was when the view was chosen and keeps the bus in view;
+//    once the bus is `fixedMaxDistance` away it moves to a spot beside the way ahead
+//    (`fixedSpot` in the bus's frame: right, up, ahead), so the bus always shows large enough.
+//  - Cab: in the driver's seat, looking ahead through the windscreen; the camera on the same
+//    object then leaves the bus's outer body (kBusBodyLayer) out of its view.
+// While one of `flights` is active (a cutscene's camera flight, an object moved by its
+// animation), the camera takes that object's pose whatever the view; once it is gone, the view
+// takes over again from there.
 // Every view switch (by code or by the camera button, which cycles chase, fixed, cab) gives
 // the shared glass material "_Color" black with alpha 0.1 in the cab and 0.95 in every other
 // view. With occlusion handling on, whatever solid stands between the bus and the camera pulls
-// the camera in front of it (triggers never do).
+// the camera in front of it (triggers and light props never do); with too little room left
+// behind the bus (backed up against a wall), the chase camera rises to look on over it.
 #include <memory>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -31,7 +39,10 @@ class VehicleCamera : public engine::Component {
   float height = 5;            // above the bus's origin, chase view
   float lookHeight = 1.5f;     // the point looked at, above the bus's origin
   float followSharpness = 6;   // 1/s: how fast the chase camera closes on where it should be
-  engine::Vec3 cabOffset{-0.6f, 2.0f, 4.6f};  // the driver's eye in the bus's frame
+  engine::Vec3 cabOffset{-0.6f, 2.05f, 4.5f};  // the driver's eye in the bus's frame
+  std::vector<engine::Handle<engine::GameObject>> flights;
+  float fixedMaxDistance = 30;
+  engine::Vec3 fixedSpot{8, 4, 22};
   bool lockX = false;
   bool lockY = true;
   bool lockZ = false;
@@ -72,6 +83,9 @@ class VehicleCamera : public engine::Component {
     t.Field("lookHeight", &VehicleCamera::lookHeight);
     t.Field("followSharpness", &VehicleCamera::followSharpness);
     t.Field("cabOffset", &VehicleCamera::cabOffset);
+    t.Field("flights", &VehicleCamera::flights);
+    t.Field("fixedMaxDistance", &VehicleCamera::fixedMaxDistance);
+    t.Field("fixedSpot", &VehicleCamera::fixedSpot);
     t.Field("lockX", &VehicleCamera::lockX);
     t.Field("lockY", &VehicleCamera::lockY);
     t.Field("lockZ", &VehicleCamera::lockZ);
@@ -96,9 +110,17 @@ class VehicleCamera : public engine::Component {
  private:
   Vehicle* Followed() const;
   void ApplyGlass() const;
+  void ApplyCulling() const;
+  float OcclusionMargin() const;
+  // `wanted`, or where the line from `look` to it first meets a solid, pulled the occlusion margin
+  // back towards `look`; `blocked` tells which.
+  engine::Vec3 Unblocked(const Vehicle& bus, const engine::Vec3& look, const engine::Vec3& wanted, bool* blocked) const;
+  engine::Vec3 TracksideSpot(const Vehicle& bus, const engine::Vec3& busPos, const engine::Quat& busRot,
+                             const engine::Vec3& look) const;
   bool placed_ = false;
   engine::Vec3 fixedPosition_;
   float yaw_ = 0, pitch_ = 0, roll_ = 0;  // the chase view's own angles, degrees
+  bool cramped_ = false;                   // the chase view is over the bus, blocked behind it
 };
 
 }  // namespace vehicle

@@ -19,16 +19,37 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegToRad = kPi / 180.0f;
 constexpr float kMsToKmh = 3.6f;
+constexpr float kGravity = 9.81f;
+// The share of the engine's work that reaches the road.
 constexpr float kDriveEfficiency = 0.9f;
+// A wheel radius (m) when a bus has no usable wheels to read it from.
+constexpr float kFallbackWheelRadius = 0.5f;
+constexpr float kMinWheelRadius = 0.05f;
 // Below this speed (km/h), with no drive, brakes or not, a bus counts as standing...
 constexpr float kRestSpeed = 0.5f;
 // ...and after this many steps of standing it is held still.
 constexpr int kRestSteps = 10;
-// The engine pulls less over the last few km/h below the top speed, so it levels off there.
+// The engine pulls less over the last few km/h below the top speed (the governor) and over the
+// last rpm below its highest (the rev limiter), so the speed levels off there.
 constexpr float kGovernorBand = 3.0f;
-// Automatic gear: reverse engages when the brake is held this long at a standstill.
+constexpr float kRevLimiterBand = 150.0f;
+// The power limit counts from this speed (m/s) up, so that it never asks for an endless force
+// at a standstill.
+constexpr float kPowerLimitFromSpeed = 1.0f;
+// A pedal pressed less than this counts as released.
+constexpr float kPedalDeadZone = 0.05f;
+// Automatic gear: below this speed (km/h) the bus counts as at a standstill for a change of
+// direction; reverse engages when the brake, pressed past kReverseBrakeInput, is held this many
+// steps at a standstill.
+constexpr float kStandstillKmh = 1.0f;
+constexpr float kReverseBrakeInput = 0.5f;
 constexpr int kReverseRequestSteps = 15;
-constexpr float kRollingResistance = 0.012f;  // times the weight
+// It shifts down only when the lower gear would turn the engine at most this share of the
+// up-shift speed, so that it never shifts straight back up.
+constexpr float kShiftDownHeadroom = 0.95f;
+// A wheel's drive is capped at its grip, reckoned on at least this share of its static load
+// (a wheel just touching down still grips a little).
+constexpr float kMinLoadShare = 0.25f;
 
 float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
 float ClampSigned(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
@@ -45,6 +66,12 @@ engine::Quat Nlerp(engine::Quat a, const engine::Quat& b, float t) {
 }
 
 float Dot(const engine::Vec3& a, const engine::Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+
+// The engine speed (rpm) a gear turns at, at a road speed (m/s) on wheels of that radius.
+float EngineRpmAt(float roadSpeed, float wheelRadius, float gearRatio, float finalDrive) {
+  float wheelRpm = std::fabs(roadSpeed) / (2 * kPi * wheelRadius) * 60;
+  return wheelRpm * gearRatio * finalDrive;
+}
 
 engine::Handle<Vehicle>& ActiveHandle() {
   static engine::Handle<Vehicle> active;
@@ -162,6 +189,27 @@ engine::Quat Vehicle::InterpolatedRotation() const {
 
 void Vehicle::FixedUpdate() { Step(engine::World::kFixedDeltaTime); }
 
+struct Vehicle::Motion {
+  engine::Vec3 forward;
+  engine::Vec3 velocity;
+  float forwardSpeed = 0;  // m/s along the forward axis
+  float kmh = 0;
+};
+
+struct Vehicle::Pedals {
+  float throttle = 0;  // what drives the engine (0 with the engine off)
+  float brake = 0;     // what the service brakes do
+};
+
+struct Vehicle::Drivetrain {
+  float ratio = 0;       // the gear's ratio (0 in neutral), before the final drive
+  float rpm = 0;         // the engine's speed through the gear, at least idling
+  float driveForce = 0;  // N at the road, positive forwards
+};
+
+// A step: the driver's inputs, the gearbox, the engine, the steering, the rest hold, then the
+// wheels' commands to the Bullet side, which moves the body before the physics world's own
+// step; last the wheels' state for the renderer.
 void Vehicle::Step(float dt) {
   auto* body = GetComponent<physics::Rigidbody>();
   if (body == nullptr || !body->isActiveAndEnabled() || body->isKinematic) {
@@ -175,144 +223,192 @@ void Vehicle::Step(float dt) {
   previousRotation_ = transform().rotation();
   stepped_ = true;
 
-  if (!bullet_) {
-    std::vector<VehicleWheel*> wheels;
-    gameObject().GetComponentsInChildren(wheels, true);
-    std::vector<WheelMount> mounts;
-    engine::Quat inverse = transform().rotation().Inverse();
-    for (VehicleWheel* w : wheels) {
-      if (!w->mounted_) {
-        w->mount_ = inverse.Rotate(w->transform().position() - transform().position());
-        w->mounted_ = true;
-      }
-      mounts.push_back({w->mount_, w->radius});
-    }
-    wheels_.clear();
-    for (VehicleWheel* w : wheels) wheels_.push_back(w->Self<VehicleWheel>());
-    bullet_ = std::make_unique<BulletVehicle>(std::move(mounts), tune_, body->mass);
-  }
+  if (!bullet_) BuildBulletSide(*body);
+  ClampInputs();
+  const Motion motion = Measure(*body);
+  speed = motion.kmh;
+  const Pedals pedals = ShiftAutomatically(motion);
+  const Drivetrain drive = RunEngine(motion, pedals);
+  SteerWheels(motion, dt);
+  UpdateRest(motion, drive);
+  const float mass = body->mass > 0 ? body->mass : 1;
+  CommandWheels(pedals, drive, mass);
+  ApplyAirDrag(*body, motion, mass, dt);
 
-  // Inputs, held to their ranges (a tampered or careless caller cannot break the physics).
+  if (!bullet_->Step(physics::PhysicsWorld::For(world()), *body, commands_, dt)) return;
+  if (resting_) bullet_->HoldStill(dt);
+  ReadWheels();
+}
+
+void Vehicle::BuildBulletSide(const physics::Rigidbody& body) {
+  std::vector<VehicleWheel*> wheels;
+  gameObject().GetComponentsInChildren(wheels, true);
+  std::vector<WheelMount> mounts;
+  engine::Quat inverse = transform().rotation().Inverse();
+  wheels_.clear();
+  drivenWheels_ = handbrakeWheels_ = 0;
+  float drivenRadii = 0, allRadii = 0;
+  for (VehicleWheel* w : wheels) {
+    if (!w->mounted_) {
+      w->mount_ = inverse.Rotate(w->transform().position() - transform().position());
+      w->mounted_ = true;
+    }
+    mounts.push_back({w->mount_, w->radius});
+    wheels_.push_back(w->Self<VehicleWheel>());
+    allRadii += w->radius;
+    if (w->driven) {
+      ++drivenWheels_;
+      drivenRadii += w->radius;
+    }
+    if (w->handbrake) ++handbrakeWheels_;
+  }
+  // Road speed to engine speed goes through the driven wheels' size (any wheel's if none drives).
+  float radius = drivenWheels_ > 0 ? drivenRadii / static_cast<float>(drivenWheels_)
+                 : wheels.empty()  ? kFallbackWheelRadius
+                                   : allRadii / static_cast<float>(wheels.size());
+  driveRadius_ = std::isfinite(radius) && radius > kMinWheelRadius ? radius : kFallbackWheelRadius;
+  commands_.assign(wheels_.size(), WheelCommand{});
+  bullet_ = std::make_unique<BulletVehicle>(std::move(mounts), tune_, body.mass);
+}
+
+// Inputs, held to their ranges (a tampered or careless caller cannot break the physics).
+void Vehicle::ClampInputs() {
   fuelInput = Clamp01(fuelInput);
   brakeInput = Clamp01(brakeInput);
   steerInput = ClampSigned(steerInput);
   gear = std::clamp(gear, kReverse, gearCount());
   if (!std::isfinite(topSpeed) || topSpeed < 0) topSpeed = 0;
   if (!std::isfinite(maxEngineTorque) || maxEngineTorque < 0) maxEngineTorque = 0;
+}
 
-  engine::Vec3 forward = Forward();
-  engine::Vec3 velocity = body->velocity();
-  float forwardSpeed = Dot(velocity, forward);  // m/s
-  float kmh = forwardSpeed * kMsToKmh;
-  speed = kmh;
+Vehicle::Motion Vehicle::Measure(const physics::Rigidbody& body) const {
+  Motion m;
+  m.forward = Forward();
+  m.velocity = body.velocity();
+  m.forwardSpeed = Dot(m.velocity, m.forward);
+  m.kmh = m.forwardSpeed * kMsToKmh;
+  return m;
+}
 
-  float throttle = engineRunning ? fuelInput : 0;
-  float brake = brakeInput;
-
-  // Automatic gear: forward gears by engine speed; reverse while the brake is held at a
-  // standstill, where the brake pedal then drives backwards, as on an automatic bus in games.
-  if (VehicleSettings::automaticGear && engineRunning) {
-    if (gear == kReverse && throttle > 0.05f && kmh > -2) gear = 1;
-    if (gear == kReverse) {
-      // In reverse the brake pedal drives backwards and the throttle pedal brakes.
-      std::swap(throttle, brake);
-    } else {
-      if (gear == kNeutral && throttle > 0.05f) gear = 1;
-      bool standing = std::fabs(kmh) < 1.0f && throttle < 0.05f && brake > 0.5f;
-      reverseRequestSteps_ = standing ? reverseRequestSteps_ + 1 : 0;
-      if (reverseRequestSteps_ >= kReverseRequestSteps) {
-        gear = kReverse;
-        reverseRequestSteps_ = 0;
-      }
-    }
-    if (gear >= 1) {
-      float wheelRpm = std::fabs(forwardSpeed) / (2 * kPi * 0.5f) * 60;
-      float rpm = wheelRpm * tune_.gearRatios[static_cast<size_t>(gear - 1)] * tune_.finalDrive;
-      if (rpm > tune_.shiftUpRpm && gear < gearCount()) ++gear;
-      else if (gear > 1) {
-        float lower = wheelRpm * tune_.gearRatios[static_cast<size_t>(gear - 2)] * tune_.finalDrive;
-        if (lower < tune_.shiftUpRpm * 0.95f && rpm < tune_.shiftDownRpm) --gear;
-      }
-    }
+// The automatic gearbox, when the package's switch is on: the forward gears by engine speed;
+// reverse once the brake has been held a moment at a standstill, and drive again when the
+// throttle is pressed at a standstill in reverse. In reverse the brake pedal drives backwards
+// and the throttle pedal brakes, as players of driving games expect.
+Vehicle::Pedals Vehicle::ShiftAutomatically(const Motion& motion) {
+  Pedals p{engineRunning ? fuelInput : 0, brakeInput};
+  if (!VehicleSettings::automaticGear || !engineRunning) return p;
+  const float kmh = motion.kmh;
+  const bool standing = std::fabs(kmh) < kStandstillKmh;
+  if (gear == kReverse && p.throttle > kPedalDeadZone && (standing || kmh > 0)) gear = 1;
+  if (gear == kReverse) {
+    std::swap(p.throttle, p.brake);
+    reverseRequestSteps_ = 0;
+    return p;
   }
-
-  // Wheels: radius of the driven ones sets the engine speed.
-  int driven = 0;
-  float drivenRadius = 0.5f;
-  for (size_t i = 0; i < wheels_.size(); ++i)
-    if (VehicleWheel* w = wheels_[i].Get(); w != nullptr && w->driven) {
-      ++driven;
-      drivenRadius = w->radius;
-    }
-  float ratio = gear == kReverse ? tune_.reverseRatio
-                : gear >= 1     ? tune_.gearRatios[static_cast<size_t>(gear - 1)]
-                                : 0;
-  float wheelRpm = std::fabs(forwardSpeed) / (2 * kPi * drivenRadius) * 60;
-  float rpm = std::max(tune_.idleRpm, wheelRpm * ratio * tune_.finalDrive);
-  engineRpm = engineRunning ? (ratio > 0 ? rpm : tune_.idleRpm + throttle * (tune_.maxRpm - tune_.idleRpm)) : 0;
-
-  float driveForce = 0;  // N at the road, along the gear's direction
-  if (throttle > 0 && ratio > 0 && driven > 0 && brake < 0.05f) {
-    float limit = gear == kReverse ? std::min(topSpeed, tune_.reverseTopSpeed) : topSpeed;
-    float over = std::fabs(kmh) - limit;
-    float governor = std::clamp(-over / kGovernorBand, 0.0f, 1.0f);
-    float rpmLimiter = rpm >= tune_.maxRpm ? 0.0f : 1.0f;
-    driveForce = throttle * maxEngineTorque * ratio * tune_.finalDrive * kDriveEfficiency / drivenRadius * governor * rpmLimiter;
-    if (gear == kReverse) driveForce = -driveForce;
+  if (gear == kNeutral && p.throttle > kPedalDeadZone) gear = 1;
+  bool asksReverse = standing && p.throttle < kPedalDeadZone && p.brake > kReverseBrakeInput;
+  reverseRequestSteps_ = asksReverse ? reverseRequestSteps_ + 1 : 0;
+  if (reverseRequestSteps_ >= kReverseRequestSteps) {
+    gear = kReverse;
+    reverseRequestSteps_ = 0;
+    return p;  // the brake goes on holding the bus until the next step drives it backwards
   }
+  if (gear >= 1) {
+    auto rpmIn = [&](int g) {
+      return EngineRpmAt(motion.forwardSpeed, driveRadius_, tune_.gearRatios[static_cast<size_t>(g - 1)], tune_.finalDrive);
+    };
+    float rpm = rpmIn(gear);
+    if (rpm > tune_.shiftUpRpm && gear < gearCount()) ++gear;
+    else if (gear > 1 && rpm < tune_.shiftDownRpm && rpmIn(gear - 1) < tune_.shiftUpRpm * kShiftDownHeadroom) --gear;
+  }
+  return p;
+}
 
-  // Steering narrows with speed: tan(angle) = a * wheelbase / v^2 keeps the turn's sideways
-  // acceleration at `steerLateralAccel` at most.
-  float wheelbase = this->wheelbase();
-  float v2 = forwardSpeed * forwardSpeed;
+Vehicle::Drivetrain Vehicle::RunEngine(const Motion& motion, const Pedals& pedals) {
+  Drivetrain d;
+  d.ratio = gear == kReverse ? tune_.reverseRatio : gear >= 1 ? tune_.gearRatios[static_cast<size_t>(gear - 1)] : 0;
+  d.rpm = std::max(tune_.idleRpm, EngineRpmAt(motion.forwardSpeed, driveRadius_, d.ratio, tune_.finalDrive));
+  // Out of gear the engine revs with the throttle alone.
+  engineRpm = !engineRunning ? 0 : d.ratio > 0 ? d.rpm : tune_.idleRpm + pedals.throttle * (tune_.maxRpm - tune_.idleRpm);
+  if (pedals.throttle <= 0 || d.ratio <= 0 || drivenWheels_ == 0 || pedals.brake >= kPedalDeadZone) return d;
+
+  float force = pedals.throttle * maxEngineTorque * d.ratio * tune_.finalDrive * kDriveEfficiency / driveRadius_;
+  // The engine's power caps the force as the speed rises (never below walking pace, where the
+  // torque alone limits it).
+  if (tune_.maxPower > 0)
+    force = std::min(force, pedals.throttle * tune_.maxPower * 1000 * kDriveEfficiency /
+                                std::max(std::fabs(motion.forwardSpeed), kPowerLimitFromSpeed));
+  // The governor eases off over the last few km/h below the top speed, and the rev limiter over
+  // the last rpm below the engine's highest: the speed levels off there instead of hunting.
+  float limit = gear == kReverse ? std::min(topSpeed, tune_.reverseTopSpeed) : topSpeed;
+  float governor = std::clamp((limit - std::fabs(motion.kmh)) / kGovernorBand, 0.0f, 1.0f);
+  float revLimiter = std::clamp((tune_.maxRpm - d.rpm) / kRevLimiterBand, 0.0f, 1.0f);
+  d.driveForce = force * governor * revLimiter * (gear == kReverse ? -1.0f : 1.0f);
+  return d;
+}
+
+// Steering narrows with speed: tan(angle) = a * wheelbase / v^2 keeps the turn's sideways
+// acceleration at `steerLateralAccel` at most. The road wheels follow the input at
+// `steerSpeed`.
+void Vehicle::SteerWheels(const Motion& motion, float dt) {
+  float v2 = motion.forwardSpeed * motion.forwardSpeed;
   float lock = tune_.maxSteerAngle;
-  if (v2 > 1e-3f) lock = std::min(lock, std::atan(tune_.steerLateralAccel * wheelbase / v2) / kDegToRad);
+  if (v2 > 1e-3f) lock = std::min(lock, std::atan(tune_.steerLateralAccel * wheelbase() / v2) / kDegToRad);
   float target = steerInput * lock;
   float rate = tune_.steerSpeed * tune_.maxSteerAngle * dt;
   steerAngle_ += std::clamp(target - steerAngle_, -rate, rate);
+}
 
-  // Standing with nothing driving it: held still once it has stood for a few steps.
-  bool standingStill = std::fabs(kmh) < kRestSpeed && std::fabs(driveForce) < 1e-3f && groundedWheels() >= 3;
+// Standing with nothing driving it: held still once it has stood for a few steps.
+void Vehicle::UpdateRest(const Motion& motion, const Drivetrain& drive) {
+  bool standingStill = std::fabs(motion.kmh) < kRestSpeed && std::fabs(drive.driveForce) < 1e-3f && groundedWheels() >= 3;
   restSteps_ = standingStill ? restSteps_ + 1 : 0;
   resting_ = restSteps_ >= kRestSteps;
+}
 
-  // Per wheel: drive, capped at what the tyre can pass to the road (a wheel that would spin
-  // gets the most its grip allows, however the start lines up), and brakes.
-  float mass = body->mass > 0 ? body->mass : 1;
-  float weightShare = mass * 9.81f / static_cast<float>(std::max<size_t>(wheels_.size(), 1));
-  int handbrakeWheels = 0;
-  for (const auto& h : wheels_)
-    if (VehicleWheel* w = h.Get(); w != nullptr && w->handbrake) ++handbrakeWheels;
-  std::vector<WheelCommand> commands(wheels_.size());
+// Per wheel: its share of the drive, capped at what the tyre can pass to the road (a wheel
+// that would spin gets the most its grip allows, however the start lines up); and what holds
+// it back: the service brake, the handbrake, rolling resistance and, in gear with the throttle
+// off, the engine.
+void Vehicle::CommandWheels(const Pedals& pedals, const Drivetrain& drive, float mass) {
+  const float wheels = static_cast<float>(std::max<size_t>(wheels_.size(), 1));
+  const float weightShare = mass * kGravity / wheels;
+  const bool engineHolds = engineRunning && drive.ratio > 0 && pedals.throttle < kPedalDeadZone && drivenWheels_ > 0;
+  const float engineBrake =
+      engineHolds ? tune_.engineBrakeTorque * drive.ratio * tune_.finalDrive / driveRadius_ / static_cast<float>(drivenWheels_)
+                  : 0;
   for (size_t i = 0; i < wheels_.size(); ++i) {
+    WheelCommand& c = commands_[i];
+    c = WheelCommand{};
     VehicleWheel* w = wheels_[i].Get();
     if (w == nullptr) continue;
-    WheelCommand& c = commands[i];
-    float load = bullet_->report(i).grounded ? std::max(bullet_->report(i).suspensionForce, weightShare * 0.25f) : 0;
-    if (w->driven && driven > 0) {
+    const WheelReport& r = bullet_->report(i);
+    if (w->driven && drive.driveForce != 0) {
+      float load = r.grounded ? std::max(r.suspensionForce, weightShare * kMinLoadShare) : 0;
       float grip = tune_.frictionSlip * load;
-      c.engineForce = std::clamp(driveForce / static_cast<float>(driven), -grip, grip);
+      c.engineForce = std::clamp(drive.driveForce / static_cast<float>(drivenWheels_), -grip, grip);
     }
-    float braking = brake * mass * tune_.brakeDecel / static_cast<float>(wheels_.size());
-    if (handbrake && w->handbrake) braking = std::max(braking, mass * tune_.handbrakeDecel / static_cast<float>(handbrakeWheels));
-    // Rolling resistance, and the engine holding back when the throttle is off.
-    braking += kRollingResistance * weightShare;
-    if (engineRunning && ratio > 0 && throttle < 0.05f && w->driven) braking += 0.02f * weightShare;
+    float braking = pedals.brake * mass * tune_.brakeDecel / wheels;
+    if (handbrake && w->handbrake)
+      braking = std::max(braking, mass * tune_.handbrakeDecel / static_cast<float>(handbrakeWheels_));
+    braking += tune_.rollingResistance * weightShare;
+    if (w->driven) braking += engineBrake;
     if (c.engineForce != 0) braking = 0;  // Bullet ignores a wheel's brake while it drives
     c.brakeForce = braking;
     if (w->steered) c.steer = steerAngle_ * kDegToRad;
   }
+}
 
-  // Air drag, straight on the body, against the direction of travel.
-  if (tune_.airDrag > 0 && v2 > 0.01f) {
-    float sp = velocity.Length();
-    engine::Vec3 drag = velocity * (-tune_.airDrag * sp * dt / mass);
-    body->SetVelocity(velocity + drag);
-  }
+// Air drag, straight on the body, against the direction of travel.
+void Vehicle::ApplyAirDrag(physics::Rigidbody& body, const Motion& motion, float mass, float dt) const {
+  float v2 = Dot(motion.velocity, motion.velocity);
+  if (tune_.airDrag <= 0 || v2 <= 0.01f) return;
+  engine::Vec3 drag = motion.velocity * (-tune_.airDrag * std::sqrt(v2) * dt / mass);
+  body.SetVelocity(motion.velocity + drag);
+}
 
-  if (!bullet_->Step(physics::PhysicsWorld::For(world()), *body, commands, dt)) return;
-  if (resting_) bullet_->HoldStill(dt);
-
+// What the renderer shows of each wheel: suspension, steering and rolling.
+void Vehicle::ReadWheels() {
   for (size_t i = 0; i < wheels_.size(); ++i) {
     VehicleWheel* w = wheels_[i].Get();
     if (w == nullptr) continue;
@@ -326,8 +422,9 @@ void Vehicle::Step(float dt) {
 }
 
 void Vehicle::LateUpdate() {
+  // What the frame shows; a kinematic bus (set down by the game) does not drive.
   if (auto* body = GetComponent<physics::Rigidbody>(); body != nullptr && body->isActiveAndEnabled())
-    speed = Dot(body->velocity(), Forward()) * kMsToKmh;
+    speed = body->isKinematic ? 0.0f : Dot(body->velocity(), Forward()) * kMsToKmh;
   ShowWheels();
   UpdateLights();
 }

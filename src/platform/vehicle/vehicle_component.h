@@ -13,11 +13,16 @@
 #include "engine/engine.h"
 #include "vehicle_tune.h"
 
+namespace physics {
+class Rigidbody;
+}
+
 namespace vehicle {
 
 class BulletVehicle;
 class Vehicle;
 class VehicleWheel;
+struct WheelCommand;
 
 enum class IndicatorState { Off, Left, Right, Hazard };
 
@@ -135,13 +140,31 @@ class Vehicle : public engine::Component {
 
  private:
   friend class BulletVehicle;
+  // One physics step, in the order Step runs them; the structs are defined beside Step.
+  struct Motion;      // how the bus moves at the start of the step
+  struct Pedals;      // what the pedals ask of the engine and the brakes
+  struct Drivetrain;  // the gear's ratio, the engine's speed and what it does at the road
   void Step(float dt);
+  void BuildBulletSide(const physics::Rigidbody& body);
+  void ClampInputs();
+  Motion Measure(const physics::Rigidbody& body) const;
+  Pedals ShiftAutomatically(const Motion& motion);
+  Drivetrain RunEngine(const Motion& motion, const Pedals& pedals);
+  void SteerWheels(const Motion& motion, float dt);
+  void UpdateRest(const Motion& motion, const Drivetrain& drive);
+  void CommandWheels(const Pedals& pedals, const Drivetrain& drive, float mass);
+  void ApplyAirDrag(physics::Rigidbody& body, const Motion& motion, float mass, float dt) const;
+  void ReadWheels();
   void ShowWheels();
   void UpdateLights();
 
   VehicleTune tune_;
   std::unique_ptr<BulletVehicle> bullet_;
   std::vector<engine::Handle<VehicleWheel>> wheels_;  // in the Bullet side's wheel order
+  std::vector<WheelCommand> commands_;                // one per wheel, reused from step to step
+  int drivenWheels_ = 0;
+  int handbrakeWheels_ = 0;
+  float driveRadius_ = 0.5f;  // the driven wheels' mean radius: road speed to engine speed
   std::shared_ptr<VehicleDriver> driver_;
   float steerAngle_ = 0;      // degrees of the road wheels, smoothed towards the input
   bool resting_ = false;

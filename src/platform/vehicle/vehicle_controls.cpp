@@ -224,4 +224,40 @@ void VehicleControls::ApplyControlType() {
   if (engine::GameObject* o = resolve(steerRight, "SteerRight")) o->SetActive(!wheel);
 }
 
+// --- VehicleReadout -----------------------------------------------------------------------
+
+std::string VehicleReadout::GearText(int gear) {
+  if (gear == Vehicle::kReverse) return "R";
+  if (gear == Vehicle::kNeutral) return "N";
+  return std::to_string(gear);
+}
+
+std::string VehicleReadout::SpeedText(float kmh) {
+  long whole = std::isfinite(kmh) ? std::lround(std::min(std::fabs(kmh), 9999.0f)) : 0;
+  return std::to_string(whole) + " km/h";
+}
+
+void VehicleReadout::OnEnable() { shown_ = false; }
+
+void VehicleReadout::LateUpdate() {
+  // The labels change only when what they show does (a text change redraws and reallocates).
+  Vehicle* v = ActivePlayerVehicle();
+  bool present = v != nullptr;
+  int gear = present ? v->gear : 0;
+  int kmh = present && std::isfinite(v->speed) ? static_cast<int>(std::lround(std::min(std::fabs(v->speed), 9999.0f))) : 0;
+  if (shown_ && present == shownVehicle_ && gear == shownGear_ && kmh == shownKmh_) return;
+  Show(gearLabel, present ? GearText(gear) : "");
+  Show(speedLabel, present ? SpeedText(static_cast<float>(kmh)) : "");
+  shown_ = true;
+  shownVehicle_ = present;
+  shownGear_ = gear;
+  shownKmh_ = kmh;
+}
+
+void VehicleReadout::Show(const engine::Handle<engine::GameObject>& label, const std::string& text) {
+  engine::GameObject* o = label.Get();
+  if (o == nullptr) return;
+  if (auto* t = o->GetComponent<engine::Text>(); t != nullptr && t->text != text) t->text = text;
+}
+
 }  // namespace vehicle

@@ -11,10 +11,13 @@
 //    the centre and the steering with it.
 //  - VehicleControls: on the controls' root, shows the steering wheel or the steer buttons as
 //    the package's control type says.
+//  - VehicleReadout: the gear ("R", "N", "1", "2", ...) and the speed ("23 km/h") of the player
+//    vehicle on two text labels.
 // The objects of the game's controls are named "ThrottlePedal", "BrakePedal", "SteerLeft",
 // "SteerRight", "SteeringWheel", "Handbrake", "GearUp", "GearDown", "Headlights", "Indicators"
 // and "CameraButton".
 #include <cstdint>
+#include <string>
 
 #include "engine/engine.h"
 
@@ -133,6 +136,34 @@ class VehicleControls : public engine::Component {
 
  private:
   uint64_t seenVersion_ = 0;
+};
+
+// Shows the active player vehicle's gear and speed, each frame, on the Text of `gearLabel` and
+// of `speedLabel` (either may be empty); with no player vehicle both labels are blank.
+class VehicleReadout : public engine::Component {
+ public:
+  engine::Handle<engine::GameObject> gearLabel;
+  engine::Handle<engine::GameObject> speedLabel;
+
+  void OnEnable() override;
+  void LateUpdate() override;
+
+  // What the labels show for a gear (Vehicle::gear) and a speed (km/h, either way).
+  static std::string GearText(int gear);
+  static std::string SpeedText(float kmh);
+
+  template <class B>
+  static void Describe(B& t) {
+    t.Field("gearLabel", &VehicleReadout::gearLabel);
+    t.Field("speedLabel", &VehicleReadout::speedLabel);
+  }
+
+ private:
+  void Show(const engine::Handle<engine::GameObject>& label, const std::string& text);
+  int shownGear_ = 0;
+  int shownKmh_ = -1;
+  bool shownVehicle_ = false;
+  bool shown_ = false;  // the labels hold what the fields above say
 };
 
 }  // namespace vehicle

@@ -6,10 +6,16 @@
 
 #include "physics/bullet_access.h"
 #include "raycast_internal.h"
+#include "vehicle.h"
 
 namespace vehicle {
 
 namespace {
+
+// What a wheel ray or the camera's ray never stops at: triggers, light props and `skip`.
+bool PassesThrough(const btCollisionObject* object, const btCollisionObject* skip) {
+  return object == skip || physics::BulletAccess::IsTrigger(*object) || physics::BulletAccess::Layer(*object) == kPropLayer;
+}
 
 // The closest box along a ray: every collider of the physics layer is a box (alone, or a child
 // of a body's compound shape), so the ray is tested against each box's faces directly, which
@@ -64,7 +70,7 @@ struct BoxRay : btBroadphaseRayCallback {
 
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object == skip || physics::BulletAccess::IsTrigger(*object)) return true;
+    if (PassesThrough(object, skip)) return true;
     Test(object);
     return true;
   }
@@ -95,14 +101,14 @@ struct BoxRay : btBroadphaseRayCallback {
   }
 };
 
-// The solid objects other than `skip` whose bounds meet a box, in the broadphase's order.
+// The objects a wheel ray may stop at whose bounds meet a box, in the broadphase's order.
 struct Near : btBroadphaseAabbCallback {
   const btCollisionObject* skip;
   std::vector<const btCollisionObject*>& out;
   Near(const btCollisionObject* s, std::vector<const btCollisionObject*>& o) : skip(s), out(o) {}
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (object != skip && !physics::BulletAccess::IsTrigger(*object)) out.push_back(object);
+    if (!PassesThrough(object, skip)) out.push_back(object);
     return true;
   }
 };

@@ -19,6 +19,8 @@ void ForEachValue(VehicleTune& t, Visit&& visit) {
   visit("rollInfluence", t.rollInfluence);
   visit("topSpeed", t.topSpeed);
   visit("maxEngineTorque", t.maxEngineTorque);
+  visit("maxPower", t.maxPower);
+  visit("engineBrakeTorque", t.engineBrakeTorque);
   visit("idleRpm", t.idleRpm);
   visit("maxRpm", t.maxRpm);
   visit("shiftUpRpm", t.shiftUpRpm);
@@ -26,6 +28,7 @@ void ForEachValue(VehicleTune& t, Visit&& visit) {
   visit("reverseRatio", t.reverseRatio);
   visit("finalDrive", t.finalDrive);
   visit("reverseTopSpeed", t.reverseTopSpeed);
+  visit("rollingResistance", t.rollingResistance);
   visit("brakeDecel", t.brakeDecel);
   visit("handbrakeDecel", t.handbrakeDecel);
   visit("maxSteerAngle", t.maxSteerAngle);

@@ -21,20 +21,26 @@ struct VehicleTune {
   float suspensionForceFactor = 6;
   float frictionSlip = 1.2f;        // tyre grip: the friction coefficient of a wheel
   float rollInfluence = 0.08f;      // 0: side forces act at the centre of mass (no roll)
-  // Drive train.
+  // Drive train. The engine gives `maxEngineTorque` at any speed of its own, up to what
+  // `maxPower` allows (the force at the road falls as the speed rises), and stops pulling over
+  // the last few rpm below `maxRpm`. In gear with the throttle off it holds the bus back with
+  // `engineBrakeTorque`.
   float topSpeed = 90;               // km/h
-  float maxEngineTorque = 1800;      // at the crankshaft
-  float idleRpm = 700;
-  float maxRpm = 2600;
-  float shiftUpRpm = 2200;
-  float shiftDownRpm = 1100;
-  std::vector<float> gearRatios{6.0f, 3.6f, 2.3f, 1.5f, 1.0f};  // first gear to top gear
-  float reverseRatio = 6.0f;
+  float maxEngineTorque = 600;       // N m at the crankshaft
+  float maxPower = 160;              // kW at the crankshaft; 0: no limit
+  float engineBrakeTorque = 300;     // N m at the crankshaft (the engine and its retarder)
+  float idleRpm = 650;
+  float maxRpm = 2400;
+  float shiftUpRpm = 2000;
+  float shiftDownRpm = 1000;
+  std::vector<float> gearRatios{3.5f, 2.1f, 1.45f, 1.0f, 0.75f};  // first gear to top gear
+  float reverseRatio = 3.2f;
   float finalDrive = 4.5f;
-  float reverseTopSpeed = 20;        // km/h
+  float reverseTopSpeed = 15;        // km/h
+  float rollingResistance = 0.012f;  // times the weight
   // Brakes, as the deceleration they give the whole bus at full input on level ground: the
   // service brake acts on every wheel, the handbrake on the handbrake wheels.
-  float brakeDecel = 7.5f;      // m/s^2
+  float brakeDecel = 6.0f;      // m/s^2
   float handbrakeDecel = 4.0f;  // m/s^2
   // Steering: the road wheels' full lock, narrowed with speed so that a full-lock turn never
   // asks for more sideways acceleration than `steerLateralAccel` (m/s^2): the bus neither
@@ -42,7 +48,7 @@ struct VehicleTune {
   float maxSteerAngle = 38;
   float steerLateralAccel = 5.5f;
   float steerSpeed = 2.5f;           // full input range per second
-  float airDrag = 0.6f;              // speed-squared drag, N per (m/s)^2
+  float airDrag = 2.5f;              // speed-squared drag, N per (m/s)^2 (a bus's front)
 };
 
 // A tune from a JSON object; keys that are absent keep `base`'s value. Throws

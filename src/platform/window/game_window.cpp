@@ -244,8 +244,9 @@ bool GameWindow::ReadInput(engine::World& world, bool play) {
             }
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
-            // Keys held when the window lost the keyboard would never come up.
+            // Keys and buttons held when the window lost them would never come up.
             keyboard.ReleaseAll();
+            events.ReleaseAll();
             break;
           default: break;
         }

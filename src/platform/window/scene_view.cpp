@@ -134,25 +134,22 @@ std::string SceneView::Init() {
   return "";
 }
 
-const SceneView::CameraChoice* SceneView::RenderingCamera(const std::vector<CameraChoice>& cameras) {
-  for (const CameraChoice& c : cameras)
-    if (c.main) return &c;
-  return cameras.empty() ? nullptr : &cameras.front();
-}
-
 void SceneView::Gather(engine::GameObject& o, const Mat4& parent, Gathered& into) {
   if (!o.activeInHierarchy()) return;
   const engine::Transform& t = o.transform();
   Mat4 world = parent * Mat4::Translation(t.localPosition()) * Mat4::Rotation(t.localRotation()) * Mat4::Scale(t.localScale());
   const engine::MeshRenderer* renderer = nullptr;
   const engine::Text* text = nullptr;
+  // What the camera on screen leaves out of its view (the bus's body seen from the cab).
+  const bool drawn = into.camera == nullptr || into.camera->Draws(o.layer());
   for (const auto& c : o.components()) {
     if (!c->enabled()) continue;
     if (auto* r = dynamic_cast<const engine::MeshRenderer*>(c.get())) {
+      if (!drawn) continue;
       into.renderers.push_back(Renderer{r, world});
       if (renderer == nullptr) renderer = r;
     } else if (auto* words = dynamic_cast<const engine::Text*>(c.get())) {
-      text = words;
+      if (drawn) text = words;
     } else if (auto* particles = dynamic_cast<const engine::ParticleSystem*>(c.get())) {
       if (particles->isPlaying()) into.particles.emplace_back(particles, world);
     } else if (auto* light = dynamic_cast<const engine::Light*>(c.get())) {
@@ -167,10 +164,6 @@ void SceneView::Gather(engine::GameObject& o, const Mat4& parent, Gathered& into
         c = {c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1};
         into.lamps.push_back(Lamp{world.TransformPoint({0, 0, 0}), Forward(world), c, std::max(0.1f, light->range), cutoff, 0});
       }
-    } else if (auto* camera = dynamic_cast<const engine::Camera*>(c.get())) {
-      // The view ignores scale: the camera's frame from its position and rotation alone.
-      into.cameras.push_back(
-          CameraChoice{camera, Mat4::Translation(t.position()) * Mat4::Rotation(t.rotation()), o.CompareTag("MainCamera")});
     }
   }
   if (text != nullptr) {
@@ -417,9 +410,9 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
   }
 
   Gathered scene;
+  scene.camera = engine::Camera::Rendering(world);
   for (engine::GameObject* root : world.RootObjects())
     if (!engine::UiLayout::IsCanvas(*root)) Gather(*root, Mat4(), scene);
-  const CameraChoice* chosen = RenderingCamera(scene.cameras);
 
   const engine::RenderSettings& settings = world.renderSettings();
   engine::Color sky = settings.skybox ? settings.skybox->color : engine::Color{0.45f, 0.62f, 0.85f, 1};
@@ -429,7 +422,7 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
   engine::Color horizon = MixColor(sky, {0.92f, 0.94f, 0.97f, 1}, 0.45f * std::max(0.12f, daylight));
   engine::Color below = MixColor(horizon, {sky.r * 0.3f, sky.g * 0.3f, sky.b * 0.3f, 1}, 0.5f);
 
-  if (chosen == nullptr || width <= 0 || height <= 0) {
+  if (scene.camera == nullptr || width <= 0 || height <= 0) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, std::max(width, 0), std::max(height, 0));
     glClearColor(horizon.r, horizon.g, horizon.b, 1);
@@ -437,13 +430,16 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
     return;
   }
 
-  const engine::Camera& cam = *chosen->camera;
+  const engine::Camera& cam = *scene.camera;
+  // The view ignores scale: the camera's frame from its position and rotation alone.
+  const engine::Transform& ct = cam.transform();
+  const Mat4 cameraWorld = Mat4::Translation(ct.position()) * Mat4::Rotation(ct.rotation());
   float aspect = static_cast<float>(width) / static_cast<float>(height);
   float nearPlane = std::max(0.01f, cam.nearClipPlane);
   float farPlane = std::max(nearPlane + 1.0f, cam.farClipPlane);
-  Mat4 view = chosen->world.Inverse();
+  Mat4 view = cameraWorld.Inverse();
   Mat4 viewProj = Mat4::Perspective(std::clamp(cam.fieldOfView, 5.0f, 170.0f), aspect, nearPlane, farPlane) * view;
-  cameraPosition_ = chosen->world.TransformPoint({0, 0, 0});
+  cameraPosition_ = cameraWorld.TransformPoint({0, 0, 0});
   // The view's six planes (pointing inwards), from the rows of its matrix.
   {
     const float* m = viewProj.m;
@@ -468,7 +464,7 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
     sunColor = {0.05f * (0.4f + daylight), 0.055f * (0.4f + daylight), 0.075f * (0.4f + daylight), 1};
   }
   shadowsOn_ = quality_.shadowSize > 0 && scene.sun != nullptr;
-  engine::Vec3 ahead = Forward(chosen->world);
+  engine::Vec3 ahead = Forward(cameraWorld);
   engine::Vec3 focus = cameraPosition_ + engine::Vec3{ahead.x, 0, ahead.z} * kShadowAhead;
   focus.y = 0;
   // Fitted before the gathering, which sorts out what may cast a shadow into it.

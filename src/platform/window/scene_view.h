@@ -53,16 +53,6 @@ class SceneView {
   };
   const Stats& stats() const { return stats_; }
 
-  // A camera of the loaded scenes and where it is.
-  struct CameraChoice {
-    const engine::Camera* camera = nullptr;
-    Mat4 world;  // its position and rotation, without scale
-    bool main = false;
-  };
-  // The camera the view is drawn from, among the active cameras in hierarchy order: the first
-  // tagged "MainCamera", else the first.
-  static const CameraChoice* RenderingCamera(const std::vector<CameraChoice>& cameras);
-
  private:
   // One way of drawing a mesh part: what the instances of a batch share.
   struct Key {
@@ -116,7 +106,7 @@ class SceneView {
     std::vector<Words> words;
     std::vector<std::pair<const engine::ParticleSystem*, Mat4>> particles;
     std::vector<Lamp> lamps;
-    std::vector<CameraChoice> cameras;
+    const engine::Camera* camera = nullptr;  // the one on screen (engine::Camera::Rendering)
     const engine::Light* sun = nullptr;
     engine::Vec3 sunDirection{0.3f, -1, 0.4f};
   };
