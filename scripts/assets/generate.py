@@ -18,51 +18,68 @@ STUNT_PATH = "Levels/Stunt/"
 BUS_COLOURS = [("BusYellow", [0.95, 0.72, 0.12, 1]), ("BusRed", [0.82, 0.16, 0.14, 1]), ("BusBlue", [0.15, 0.35, 0.8, 1]),
                ("BusGreen", [0.2, 0.6, 0.3, 1]), ("BusWhite", [0.92, 0.92, 0.9, 1])]
 
-MATERIALS = {
+# Every material as the window draws it: its colour, and how it looks (written to
+# resources/look.json: the picture on it and its metres a repeat ("texture", "tile"), "gloss",
+# "emission", "glass", "wallsOnly" for roofs, a sky's "fog" in metres).
+LOOK = {
     "Asphalt": {"color": [0.24, 0.24, 0.26, 1], "texture": "asphalt", "tile": 5},
     "Kerb": {"color": [0.72, 0.72, 0.7, 1], "texture": "kerb", "tile": 1},
     "Pavement": {"color": [0.62, 0.61, 0.58, 1], "texture": "pavement", "tile": 2.4},
     "Grass": {"color": [0.3, 0.5, 0.24, 1], "texture": "grass", "tile": 3},
-    "Building": {"color": [0.8, 0.78, 0.72, 1], "texture": "building_day", "tile": 6, "wallsOnly": True},
+    "Building": {"color": [0.8, 0.78, 0.72, 1], "tile": 6, "wallsOnly": True},
     "Cone": {"color": [1, 0.45, 0.05, 1], "gloss": 0.25}, "ConeStripe": {"color": [0.95, 0.95, 0.95, 1], "gloss": 0.5},
-    "ConeBase": [0.12, 0.12, 0.13, 1],
+    "ConeBase": {"color": [0.12, 0.12, 0.13, 1]},
     "Barrier": {"color": [0.85, 0.2, 0.2, 1], "gloss": 0.2}, "BarrierStripe": {"color": [0.95, 0.95, 0.95, 1], "gloss": 0.2},
-    "BarrierFoot": [0.2, 0.2, 0.22, 1], "PropHit": [0.4, 0.4, 0.4, 1],
+    "BarrierFoot": {"color": [0.2, 0.2, 0.22, 1]}, "PropHit": {"color": [0.4, 0.4, 0.4, 1]},
     "CarRed": {"color": [0.75, 0.1, 0.1, 1], "gloss": 0.6}, "CarBlue": {"color": [0.1, 0.25, 0.7, 1], "gloss": 0.6},
     "CarWhite": {"color": [0.9, 0.9, 0.9, 1], "gloss": 0.6}, "CarGreen": {"color": [0.1, 0.5, 0.2, 1], "gloss": 0.6},
-    "CarGlass": {"color": [0.04, 0.05, 0.07, 0.92], "glass": True}, "CarTrim": [0.08, 0.08, 0.09, 1],
+    "CarGlass": {"color": [0.04, 0.05, 0.07, 0.92], "glass": True}, "CarTrim": {"color": [0.08, 0.08, 0.09, 1]},
     "Rim": {"color": [0.72, 0.73, 0.76, 1], "gloss": 0.7}, "LampLens": {"color": [0.88, 0.89, 0.9, 1], "gloss": 0.9},
-    "ParkingSpot": [0.2, 1, 0.3, 0.45], "ParkedSign": [1, 0.78, 0.12, 1], "CheckpointMat": [1, 0.85, 0.1, 0.4],
+    "ParkingSpot": {"color": [0.2, 1, 0.3, 0.45]}, "ParkedSign": {"color": [1, 0.78, 0.12, 1]},
+    "CheckpointMat": {"color": [1, 0.85, 0.1, 0.4]},
     "BayPaint": {"color": [1, 1, 1, 1], "texture": "bay_lines"}, "RoadArrow": {"color": [1, 1, 1, 0.9], "texture": "road_arrow"},
-    "Finish": [1, 1, 1, 0.5], "Track": {"color": [0.5, 0.5, 0.54, 1], "texture": "concrete", "tile": 4},
+    "Finish": {"color": [1, 1, 1, 0.5]}, "Track": {"color": [0.5, 0.5, 0.54, 1], "texture": "concrete", "tile": 4},
     "RampMat": {"color": [0.95, 0.6, 0.1, 1], "texture": "chevrons", "tile": 2.5},
     "FinishPadMat": {"color": [0.34, 0.34, 0.38, 1], "texture": "concrete", "tile": 4},
     "Obstacle": {"color": [0.8, 0.1, 0.5, 1], "gloss": 0.3},
     "StuntGround": {"color": [0.32, 0.52, 0.3, 1], "texture": "grass", "tile": 4},
-    "HitMessage": {"color": [0.82, 0.12, 0.1, 1], "gloss": 0.3}, "SignEdge": [0.96, 0.96, 0.96, 1],
+    "HitMessage": {"color": [0.82, 0.12, 0.1, 1], "gloss": 0.3}, "SignEdge": {"color": [0.96, 0.96, 0.96, 1]},
     "DaySky": {"color": [0.55, 0.75, 0.95, 1], "fog": 650}, "NightSky": {"color": [0.04, 0.05, 0.12, 1], "fog": 320},
     "RainSky": {"color": [0.4, 0.43, 0.48, 1], "fog": 260}, "DaySky_Stunt": {"color": [0.45, 0.7, 1, 1], "fog": 700},
     "NightSky_Stunt": {"color": [0.06, 0.04, 0.15, 1], "fog": 340}, "RainSky_Stunt": {"color": [0.35, 0.38, 0.45, 1], "fog": 280},
-    "RainDrop": [0.7, 0.8, 1, 0.5], "Sparks": [1, 0.8, 0.3, 1], "Stars": [1, 1, 0.6, 1],
-    "LampPole": {"color": [0.26, 0.28, 0.3, 1], "gloss": 0.3}, "StreetLampGlow": {"color": [1, 0.93, 0.75, 1], "emission": 0.85},
-    "Bark": [0.33, 0.24, 0.17, 1], "Leaves": [0.22, 0.42, 0.18, 1],
-    # The buses' own parts; their paint is the bus's material.
-    "BusGlass": {"color": [0, 0, 0, 0.95], "glass": True}, "BusTrim": [0.12, 0.12, 0.14, 1], "Tyre": [0.06, 0.06, 0.06, 1],
-    "BusStripe": {"color": [0.96, 0.96, 0.94, 1], "gloss": 0.4}, "BusRoof": [0.8, 0.81, 0.83, 1],
+    "RainDrop": {"color": [0.7, 0.8, 1, 0.5]}, "Sparks": {"color": [1, 0.8, 0.3, 1]}, "Stars": {"color": [1, 1, 0.6, 1]},
+    "LampPole": {"color": [0.26, 0.28, 0.3, 1], "gloss": 0.3},
+    "StreetLampGlow": {"color": [1, 0.93, 0.75, 1], "emission": 0.85},
+    "Bark": {"color": [0.33, 0.24, 0.17, 1]}, "Leaves": {"color": [0.22, 0.42, 0.18, 1]},
+    # The buses' own parts (their paint is the bus's material); some are the catalog's.
+    "BusGlass": {"glass": True}, "TailLamp": {"gloss": 0.8}, "HeadLamp": {"emission": 1},
+    "BusStripe": {"color": [0.96, 0.96, 0.94, 1], "gloss": 0.4}, "BusRoof": {"color": [0.8, 0.81, 0.83, 1]},
     "DestinationSign": {"color": [1, 0.62, 0.12, 1], "emission": 0.9}, "Indicator": {"color": [1, 0.55, 0.1, 1], "gloss": 0.8},
-    "NumberPlate": [0.95, 0.93, 0.82, 1], "HeadLamp": {"color": [1, 0.97, 0.86, 1], "emission": 1},
-    "TailLamp": {"color": [0.62, 0.06, 0.05, 1], "gloss": 0.8}, "TailLampLit": {"color": [1, 0.16, 0.1, 1], "emission": 1},
-    # The showroom: a garage round a turntable.
-    "ShowroomFloor": {"color": [0.42, 0.44, 0.48, 1], "texture": "floor_tiles", "tile": 2, "gloss": 0.45},
-    "ShowroomWall": [0.3, 0.36, 0.46, 1], "GarageWallPanel": [0.4, 0.46, 0.56, 1], "GarageTrim": [0.16, 0.17, 0.2, 1],
-    "GarageCeiling": [0.34, 0.35, 0.38, 1], "GarageDoor": {"color": [0.62, 0.64, 0.68, 1], "gloss": 0.3},
-    "CeilingLight": {"color": [1, 0.98, 0.92, 1], "emission": 1}, "ShowroomPlatform": {"color": [0.22, 0.24, 0.3, 1], "gloss": 0.4},
+    "NumberPlate": {"color": [0.95, 0.93, 0.82, 1]}, "TailLampLit": {"color": [1, 0.16, 0.1, 1], "emission": 1},
+    # The proving ground and the showroom: a garage round a turntable.
+    "ProvingGround": {"texture": "concrete", "tile": 4},
+    "ShowroomFloor": {"texture": "floor_tiles", "tile": 2, "gloss": 0.45},
+    "GarageWallPanel": {"color": [0.4, 0.46, 0.56, 1]}, "GarageTrim": {"color": [0.16, 0.17, 0.2, 1]},
+    "GarageCeiling": {"color": [0.34, 0.35, 0.38, 1]}, "GarageDoor": {"color": [0.62, 0.64, 0.68, 1], "gloss": 0.3},
+    "CeilingLight": {"color": [1, 0.98, 0.92, 1], "emission": 1}, "ShowroomPlatform": {"gloss": 0.4},
     "TurntableRim": {"color": [0.7, 0.72, 0.76, 1], "gloss": 0.7}, "TurntableGlow": {"color": [0.4, 0.85, 1, 1], "emission": 1},
 }
 for name, colour in BUS_COLOURS:
-    MATERIALS[name] = {"color": colour, "gloss": 0.55}
+    LOOK[name] = {"color": colour, "gloss": 0.55}
+# The materials of the catalog that this generator owns: those its scenes and templates name,
+# with the colour the game sees (and, for the buildings, the texture the weather swaps).
+CATALOG_MATERIALS = [
+    "Asphalt", "Kerb", "Pavement", "Grass", "Building", "Cone", "Barrier", "PropHit", "CarRed", "CarBlue", "CarWhite",
+    "CarGreen", "ParkingSpot", "ParkedSign", "CheckpointMat", "BayPaint", "RoadArrow", "Finish", "Track", "RampMat",
+    "FinishPadMat", "Obstacle", "StuntGround", "HitMessage", "DaySky", "NightSky", "RainSky", "DaySky_Stunt",
+    "NightSky_Stunt", "RainSky_Stunt", "RainDrop", "Sparks", "Stars", "LampPole", "Leaves", "TailLampLit",
+] + [name for name, _ in BUS_COLOURS]
+MATERIALS = {name: LOOK[name]["color"] for name in CATALOG_MATERIALS}
+MATERIALS["Building"] = {"color": LOOK["Building"]["color"], "texture": "building_day"}
 # Textures with the colour a window without their pictures fills them with.
-TEXTURES = {name: textures.average(name) for name in textures.TEXTURES}
+TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
+# Symbols the window draws for sprites the catalog keeps by hand (look.json).
+ICONS = {"icon_lock": "lock", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
 # Sprites: (size, colour[, the symbol a window draws in place of the plain colour]).
 SPRITES = {
     "count_3": ([256, 256], [1, 0.85, 0.2, 1], "badge"), "count_2": ([256, 256], [1, 0.6, 0.2, 1], "badge"),
@@ -104,11 +121,28 @@ def update_catalog():
     have = {name_of(t): t for t in cat.get("textures", [])}
     cat["textures"] = [merge(have.get(k), {"name": k, "color": v}) for k, v in TEXTURES.items()] + [
         t for t in cat.get("textures", []) if name_of(t) not in TEXTURES]
-    first("sprites", {k: dict(size=v[0], color=v[1], **({"icon": v[2]} if len(v) > 2 else {})) for k, v in SPRITES.items()})
+    first("sprites", {k: {"size": v[0], "color": v[1]} for k, v in SPRITES.items()})
     first("audio", AUDIO)
     first("materials", {k: (v if isinstance(v, dict) else {"color": v}) for k, v in MATERIALS.items()})
     with open(path, "w") as f:
         f.write(json.dumps(cat, indent=2))
+
+
+def look():
+    """resources/look.json: how the window draws every material (the catalog's own colour wins)
+    and the symbols of the sprites."""
+    with open(os.path.join(ASSETS, "resources", "catalog.json")) as f:
+        catalog = json.load(f)["materials"]
+    out = {}
+    for name, entry in LOOK.items():
+        entry = dict(entry)
+        if name in catalog:
+            entry.pop("color", None)
+        if entry:
+            out[name] = entry
+    icons = {k: {"icon": v[2]} for k, v in SPRITES.items() if len(v) > 2}
+    icons.update({k: {"icon": v} for k, v in ICONS.items()})
+    write("resources/look.json", {"materials": out, "sprites": icons}, indent=1)
 
 
 def buses():
@@ -451,6 +485,7 @@ if __name__ == "__main__":
     meshes.write_all(ASSETS)
     textures.write_all(ASSETS)
     update_catalog()
+    look()
     buses()
     environment()
     levels()

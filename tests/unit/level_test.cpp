@@ -61,9 +61,9 @@ TEST_F(LevelTest, TheFirstWeatherFlagInTheOrderDayNightRainWins) {
     GameObject* refs = w.CreateObject("Weather");
     auto* weather = refs->AddComponent<Weather_References>();
     for (auto [slot, name] : {std::pair{&weather->DaySkyBox, "day"}, {&weather->NightSkyBox, "night"}, {&weather->RainySkyBox, "rain"}})
-      *slot = std::make_shared<engine::Material>(engine::Material{name, {}, nullptr, {}});
+      *slot = std::make_shared<engine::Material>(engine::Material{name, {}, nullptr});
     weather->Light_main = w.CreateObject("Sun")->handle();
-    w.renderSettings().skybox = std::make_shared<engine::Material>(engine::Material{"scene", {}, nullptr, {}});
+    w.renderSettings().skybox = std::make_shared<engine::Material>(engine::Material{"scene", {}, nullptr});
     progress::Selection::currentMode = progress::kParkingMode;
     GameObject* level = w.CreateObject("level");
     level->SetActive(false);

@@ -498,37 +498,6 @@ TEST(AssetCatalogTest, SpritesAndTexturesHaveTheCatalogsColourOrOneOfTheirOwn) {
   EXPECT_EQ(assets.FindTexture("bad"), nullptr);
 }
 
-// How a window shades a material, and the symbol a sprite shows: read with the entry, checked
-// like its other fields; a bad value leaves the entry out, naming the field.
-TEST(AssetCatalogTest, MaterialsCarryTheirSurfaceAndSpritesTheirSymbol) {
-  TestDir dir("catalog-surfaces");
-  std::ofstream(dir.path() / "catalog.json") << R"({
-    "textures": ["asphalt"],
-    "sprites": {"coin": {"size": [64, 64], "icon": "coin"}, "odd": {"size": [4, 4], "icon": 7}},
-    "materials": {"road": {"color": [0.2, 0.2, 0.2], "texture": "asphalt", "tile": 5, "gloss": 0.25},
-                  "glass": {"glass": true, "emission": 0.5}, "sky": {"fog": 600}, "plain": {},
-                  "shiny": {"gloss": 2}, "murky": {"glass": "yes"}, "far": {"tile": -1}, "dim": {"emission": "x"}}})";
-  engine::Assets assets;
-  uint64_t before = engine::Log::NextSeq();
-  assets.LoadCatalog(dir.path() / "catalog.json");
-  auto errors = ErrorsSince(before);
-  const char* expected[] = {"sprite \"odd\": icon: expected a text", "material \"dim\": emission: expected a number",
-                            "material \"far\": tile: expected a number from 0", "material \"murky\": glass: expected true or false",
-                            "material \"shiny\": gloss: expected a number from 0 to 1"};
-  ASSERT_EQ(errors.size(), std::size(expected));
-  for (size_t i = 0; i < errors.size(); ++i) EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
-  EXPECT_EQ(assets.FindSprite("coin")->icon, "coin");
-  const engine::Surface& road = assets.FindMaterial("road")->surface;
-  EXPECT_EQ(road.tile, 5.0f);
-  EXPECT_EQ(road.gloss, 0.25f);
-  EXPECT_FALSE(road.glass);
-  EXPECT_TRUE(assets.FindMaterial("glass")->surface.glass);
-  EXPECT_EQ(assets.FindMaterial("glass")->surface.emission, 0.5f);
-  EXPECT_EQ(assets.FindMaterial("sky")->surface.fog, 600.0f);
-  EXPECT_EQ(assets.FindMaterial("plain")->surface.tile, 0.0f);
-  for (const char* left : {"shiny", "murky", "far", "dim"}) EXPECT_EQ(assets.FindMaterial(left), nullptr) << left;
-}
-
 // Templates are read from the resources folder only.
 TEST(TemplateTest, APathLeavingTheResourcesIsRefused) {
   RegisterTestTypes();

@@ -13,6 +13,7 @@
 #include "../unit/test_support.h"
 #include "app/game.h"
 #include "engine/engine.h"
+#include "window/look_table.h"
 #include "window/mesh_cache.h"
 #include "window/world_text.h"
 
@@ -20,6 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TestDir;
+
+// The error lines written since `before`.
+std::vector<std::string> ErrorsSince(uint64_t before) {
+  std::vector<std::string> out;
+  for (const auto& line : engine::Log::Since(before))
+    if (line.channel == engine::LogChannel::Error) out.push_back(line.text);
+  return out;
+}
 
 struct NamedMesh {
   std::string file;  // the scene or template naming it
@@ -57,6 +66,8 @@ TEST(LookTest, EveryMeshTheScenesNameReadsFacesOutwardsAndFillsItsBoxUndistorted
   const fs::path assets = app::DefaultAssetDir();
   engine::Assets catalog;
   catalog.LoadCatalog(assets / "resources" / "catalog.json");
+  window::LookTable look;
+  look.Load(assets / "resources" / "look.json");
   auto named = MeshesOfTheAssets(assets);
   ASSERT_GE(named.size(), 20u) << "the buses, props and the showroom name their meshes";
   std::set<std::string> checked;
@@ -82,9 +93,12 @@ TEST(LookTest, EveryMeshTheScenesNameReadsFacesOutwardsAndFillsItsBoxUndistorted
     }
     EXPECT_LE(unlike, 1) << name << " in " << use.file << " is drawn " << k[0] << " x " << k[1] << " x " << k[2];
     if (!checked.insert(name).second) continue;
-    for (const auto& part : parts)
-      EXPECT_TRUE(part.material == "main" || catalog.FindMaterial(part.material) != nullptr)
-          << name << ": part " << part.material << " is no material of the catalog";
+    // A part takes the renderer's material, a catalog material or a colour of the look table's.
+    for (const auto& part : parts) {
+      const window::LookMaterial* own = look.Material(part.material);
+      EXPECT_TRUE(part.material == "main" || catalog.FindMaterial(part.material) != nullptr || (own != nullptr && own->hasColor))
+          << name << ": part " << part.material << " has no colour of its own";
+    }
     // Back faces are culled: every triangle's corners must run so that it faces its normals.
     size_t inward = 0;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -115,6 +129,49 @@ TEST(LookTest, AMissingOrDamagedMeshFileIsAnErrorNotACrash) {
   ASSERT_GT(bytes.size(), 1000u);
   std::ofstream(dir.path() / "cut.glb", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
   EXPECT_NE(window::MeshCache::Read(dir.path() / "cut.glb", vertices, indices, parts), "");
+}
+
+// The look table: each field read and checked; a broken entry left out with an error naming the
+// file, the entry and the field; no file at all, nothing (and no error).
+TEST(LookTest, TheLookTableReadsEachEntryAndLeavesABrokenOneOut) {
+  TestDir dir("look");
+  std::ofstream(dir.path() / "look.json") << R"({
+    "materials": {"Road": {"texture": "asphalt", "tile": 5, "gloss": 0.25}, "Glass": {"glass": true, "emission": 0.5},
+                  "Sky": {"fog": 600}, "Stripe": {"color": [1, 1, 1]}, "Shiny": {"gloss": 2}, "Murky": {"glass": "yes"},
+                  "Far": {"tile": -1}, "Dim": {"emission": "x"}, "Odd": 3, "Pale": {"color": [1]}},
+    "sprites": {"coin": {"icon": "coin"}, "mute": {"icon": 7}}})";
+  window::LookTable look;
+  uint64_t before = engine::Log::NextSeq();
+  look.Load(dir.path() / "look.json");
+  auto errors = ErrorsSince(before);
+  const char* expected[] = {"material \"Dim\": emission: expected a number", "material \"Far\": tile: expected a number from 0",
+                            "material \"Murky\": glass: expected true or false", "material \"Odd\": expected {",
+                            "material \"Pale\": color: expected [r, g, b]", "material \"Shiny\": gloss: expected a number from 0 to 1",
+                            "sprite \"mute\": expected {\"icon\": NAME}"};
+  ASSERT_EQ(errors.size(), std::size(expected));
+  for (size_t i = 0; i < errors.size(); ++i) {
+    EXPECT_NE(errors[i].find("look.json: "), std::string::npos) << errors[i];
+    EXPECT_NE(errors[i].find(expected[i]), std::string::npos) << errors[i];
+  }
+  ASSERT_NE(look.Material("Road"), nullptr);
+  EXPECT_EQ(look.Material("Road")->texture, "asphalt");
+  EXPECT_EQ(look.Material("Road")->surface.tile, 5.0f);
+  EXPECT_EQ(look.Material("Road")->surface.gloss, 0.25f);
+  EXPECT_FALSE(look.Material("Road")->hasColor);
+  EXPECT_TRUE(look.Material("Glass")->surface.glass);
+  EXPECT_EQ(look.Material("Sky")->surface.fog, 600.0f);
+  EXPECT_TRUE(look.Material("Stripe")->hasColor);
+  for (const char* left : {"Shiny", "Murky", "Far", "Dim", "Odd", "Pale"}) EXPECT_EQ(look.Material(left), nullptr) << left;
+  EXPECT_EQ(look.Icon("coin"), "coin");
+  EXPECT_EQ(look.Icon("mute"), "");
+
+  before = engine::Log::NextSeq();
+  look.Load(dir.path() / "none.json");
+  EXPECT_EQ(look.size(), 0u);
+  EXPECT_TRUE(ErrorsSince(before).empty());
+  std::ofstream(dir.path() / "look.json") << "[1, 2";
+  look.Load(dir.path() / "look.json");
+  EXPECT_EQ(ErrorsSince(before).size(), 1u);
 }
 
 class WorldTextTest : public ::testing::Test {

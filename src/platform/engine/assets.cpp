@@ -24,46 +24,6 @@ Color ReadColor(const json& v) {
   }
 }
 
-// A text field of a catalog entry, empty when absent; throws FieldError.
-std::string OptionalText(const json& entry, const char* key) {
-  if (!entry.is_object()) return {};
-  auto it = entry.find(key);
-  if (it == entry.end()) return {};
-  if (!it->is_string()) throw FieldError(std::string(key) + ": expected a text");
-  return it->get<std::string>();
-}
-
-// A material's shading for a window: "tile" and "fog" (metres), "gloss" and "emission" (0 to 1),
-// "glass" and "wallsOnly" (true or false); throws FieldError.
-Surface ReadSurface(const json& m) {
-  Surface s;
-  auto number = [&](const char* key, float& into, float lo, float hi) {
-    auto it = m.find(key);
-    if (it == m.end()) return;
-    try {
-      into = JsonToFloat(*it);
-    } catch (const FieldError& e) {
-      throw FieldError(std::string(key) + ": " + e.what());
-    }
-    if (!(into >= lo && into <= hi))
-      throw FieldError(std::string(key) + ": expected a number from " + std::to_string(static_cast<int>(lo)) + " to " +
-                       std::to_string(static_cast<int>(hi)));
-  };
-  auto flag = [&](const char* key, bool& into) {
-    auto it = m.find(key);
-    if (it == m.end()) return;
-    if (!it->is_boolean()) throw FieldError(std::string(key) + ": expected true or false");
-    into = it->get<bool>();
-  };
-  number("tile", s.tile, 0, 10000);
-  number("gloss", s.gloss, 0, 1);
-  number("emission", s.emission, 0, 1);
-  number("fog", s.fog, 0, 100000);
-  flag("glass", s.glass);
-  flag("wallsOnly", s.wallsOnly);
-  return s;
-}
-
 }  // namespace
 
 Color Assets::ColorForName(const std::string& name) {
@@ -90,8 +50,8 @@ void Assets::AddSprite(std::string name, Vec2 nativeSize) {
   Color color = ColorForName(name);
   AddSprite(std::move(name), nativeSize, color);
 }
-void Assets::AddSprite(std::string name, Vec2 nativeSize, Color color, std::string text, std::string icon) {
-  auto s = std::make_shared<Sprite>(Sprite{name, nativeSize, color, std::move(text), std::move(icon)});
+void Assets::AddSprite(std::string name, Vec2 nativeSize, Color color, std::string text) {
+  auto s = std::make_shared<Sprite>(Sprite{name, nativeSize, color, std::move(text)});
   sprites_[std::move(name)] = std::move(s);
 }
 void Assets::AddTexture(std::string name) {
@@ -106,8 +66,8 @@ void Assets::AddClip(std::string name, float length) {
   auto c = std::make_shared<AudioClip>(AudioClip{name, length});
   clips_[std::move(name)] = std::move(c);
 }
-void Assets::AddMaterial(std::string name, Color color, std::string texture, Surface surface) {
-  auto m = std::make_shared<Material>(Material{name, color, FindTexture(texture), surface});
+void Assets::AddMaterial(std::string name, Color color, std::string texture) {
+  auto m = std::make_shared<Material>(Material{name, color, FindTexture(texture)});
   materials_[std::move(name)] = std::move(m);
 }
 
@@ -151,8 +111,7 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
       }
     }
   }
-  // A sprite is [width, height], or {"size": [width, height], "color": [r, g, b, a], "text": T,
-  // "icon": NAME}.
+  // A sprite is [width, height], or {"size": [width, height], "color": [r, g, b, a], "text": T}.
   if (const json* sprites = section("sprites", false)) {
     for (const auto& [name, entry] : sprites->items()) {
       std::string where = "sprite \"" + name + "\"";
@@ -166,8 +125,10 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
         if (!size->is_array() || size->size() != 2) throw FieldError("expected [width, height]");
         Vec2 native{JsonToFloat((*size)[0]), JsonToFloat((*size)[1])};
         auto color = entry.is_object() ? entry.find("color") : entry.end();
-        std::string text = OptionalText(entry, "text"), icon = OptionalText(entry, "icon");
-        AddSprite(name, native, color != entry.end() ? ReadColor(*color) : ColorForName(name), std::move(text), std::move(icon));
+        auto text = entry.is_object() ? entry.find("text") : entry.end();
+        if (text != entry.end() && !text->is_string()) throw FieldError("text: expected a text");
+        AddSprite(name, native, color != entry.end() ? ReadColor(*color) : ColorForName(name),
+                  text != entry.end() ? text->get<std::string>() : std::string());
       } catch (const FieldError& e) {
         skip(where, e.what());
       }
@@ -195,7 +156,7 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
           texture = t->get<std::string>();
         }
         if (!texture.empty() && !FindTexture(texture)) throw FieldError("unknown texture \"" + texture + "\"");
-        AddMaterial(name, c, texture, ReadSurface(m));
+        AddMaterial(name, c, texture);
       } catch (const FieldError& e) {
         skip(where, e.what());
       }

@@ -10,31 +10,19 @@
 
 namespace engine {
 
-// A window draws a sprite as a flat colour (the catalog's, or one picked from the name when the
-// catalog gives none), with what it says or the icon it shows over it.
+// A window draws a sprite or a texture as a flat colour: the catalog's, or one picked from the
+// name when the catalog gives none.
 struct Sprite {
   std::string name;
   Vec2 nativeSize;
   Color color;
   std::string text;  // what the picture says ("3", "GO"), drawn over its colour; may be empty
-  std::string icon;  // a symbol drawn over its colour ("coin", "pause", ...); may be empty
 };
 
-// A texture's colour is what it averages to: headless code and a window without its picture
-// (textures/NAME.png of the asset folder) use it.
+// A texture's colour is what its picture (textures/NAME.png, the window's alone) averages to.
 struct Texture {
   std::string name;
   Color color;
-};
-
-// How a window shades a material. Headless code never reads it.
-struct Surface {
-  float tile = 0;          // metres per repeat of the main texture; 0: the texture once over the shape
-  float gloss = 0;         // 0 matt .. 1 polished: the sun's highlight
-  float emission = 0;      // 0 lit by the scene .. 1 glowing in its own colour
-  bool glass = false;      // reflects the sky, more so at a glancing angle
-  bool wallsOnly = false;  // the texture on the sides only; the top keeps the plain colour (roofs)
-  float fog = 0;           // a sky's: metres of view before the distance hides everything; 0: clear
 };
 
 struct AudioClip {
@@ -46,7 +34,6 @@ struct Material {
   std::string name;
   Color color;
   std::shared_ptr<Texture> mainTexture;
-  Surface surface;
 };
 
 class Assets {
@@ -61,14 +48,14 @@ class Assets {
   std::shared_ptr<Material> FindMaterial(const std::string& name) const { return Find(materials_, name); }
 
   void AddSprite(std::string name, Vec2 nativeSize);
-  void AddSprite(std::string name, Vec2 nativeSize, Color color, std::string text = {}, std::string icon = {});
+  void AddSprite(std::string name, Vec2 nativeSize, Color color, std::string text = {});
   void AddTexture(std::string name);
   void AddTexture(std::string name, Color color);
 
   // A muted colour of its own for a name, the same on every run.
   static Color ColorForName(const std::string& name);
   void AddClip(std::string name, float length);
-  void AddMaterial(std::string name, Color color, std::string texture, Surface surface = {});
+  void AddMaterial(std::string name, Color color, std::string texture);
 
  private:
   template <class T>

@@ -84,6 +84,10 @@ ScreenFit ScreenFit::For(float width, float height) {
 }
 
 void CanvasView::Draw(engine::World& world, ImDrawList& list, ImFont* font, float width, float height) {
+  if (world.assetFolder() != lookFolder_) {
+    lookFolder_ = world.assetFolder();
+    look_.Load(lookFolder_ / "resources" / "look.json");
+  }
   fit_ = ScreenFit::For(width, height);
   window_ = UiRect{0, 0, width, height};
   font_ = font;
@@ -141,8 +145,8 @@ void CanvasView::DrawElement(engine::World& world, const engine::UiElement& e, I
       list.AddCircleFilled(centre, radius * 0.2f, ToImColor(ink));
       c.a = 0;  // the wheel itself is drawn; not its square
     }
-    const std::string* icon = image->sprite && !image->sprite->icon.empty() ? &image->sprite->icon : nullptr;
-    if (icon != nullptr && c.a > 0.004f && DrawSpriteIcon(list, *icon, rect, c, unit)) {
+    const std::string& icon = image->sprite ? look_.Icon(image->sprite->name) : look_.Icon("");
+    if (!icon.empty() && c.a > 0.004f && DrawSpriteIcon(list, icon, rect, c, unit)) {
       // the sprite's symbol stands in for its rectangle
     } else if (c.a > 0.004f) {
       bool full = e.kind == engine::UiElement::Kind::Canvas || rect.x1 - rect.x0 >= clip.x1 - clip.x0 - 1;

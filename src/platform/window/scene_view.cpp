@@ -208,10 +208,13 @@ void SceneView::AddRenderer(engine::World& world, const Renderer& r) {
   float depth = (centre - cameraPosition_).Length();
   bool mirrored = Determinant3(model) < 0;
   for (const MeshPart& part : mesh->parts) {
-    std::shared_ptr<engine::Material> material =
-        part.material == "main" ? mr.material : world.assets().FindMaterial(part.material);
-    engine::Color color = material ? material->color : engine::Color{0.75f, 0.75f, 0.75f, 1};
-    engine::Surface surface = material ? material->surface : engine::Surface{};
+    // The part's material: the renderer's own for "main", else the catalog's of that name; how
+    // it looks (and, for a material only the meshes use, what colour it is) from the look table.
+    const bool main = part.material == "main";
+    std::shared_ptr<engine::Material> material = main ? mr.material : world.assets().FindMaterial(part.material);
+    const LookMaterial* look = look_.Material(material ? std::string_view(material->name) : std::string_view(part.material));
+    engine::Color color = material ? material->color : look && look->hasColor ? look->color : engine::Color{0.75f, 0.75f, 0.75f, 1};
+    const Surface surface = look ? look->surface : Surface{};
     GLuint texture = 0;
     if (material && material->mainTexture) {
       texture = textures_->Find(material->mainTexture->name);
@@ -220,6 +223,8 @@ void SceneView::AddRenderer(engine::World& world, const Renderer& r) {
         const engine::Color& tc = material->mainTexture->color;
         color = {color.r * tc.r, color.g * tc.g, color.b * tc.b, color.a * tc.a};
       }
+    } else if (look && !look->texture.empty()) {
+      texture = textures_->Find(look->texture);
     }
     Key key{mesh, part.first, part.count, texture, surface.tile, surface.wallsOnly, mirrored};
     const bool decal = texture != 0 && surface.tile <= 0 && mesh->shape;
@@ -407,6 +412,7 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
     auto meshes = std::make_unique<MeshCache>(assetFolder_ / "meshes");
     if (meshes->Init().empty()) meshes_ = std::move(meshes);
     textures_ = std::make_unique<TextureCache>(assetFolder_ / "textures");
+    look_.Load(assetFolder_ / "resources" / "look.json");
   }
 
   Gathered scene;
@@ -416,7 +422,8 @@ void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) 
 
   const engine::RenderSettings& settings = world.renderSettings();
   engine::Color sky = settings.skybox ? settings.skybox->color : engine::Color{0.45f, 0.62f, 0.85f, 1};
-  float fogDistance = settings.skybox ? settings.skybox->surface.fog : 0;
+  const LookMaterial* skyLook = settings.skybox ? look_.Material(settings.skybox->name) : nullptr;
+  float fogDistance = skyLook ? skyLook->surface.fog : 0;
   float daylight = std::clamp(Luminance(sky) / 0.6f, 0.0f, 1.0f);
   // A bright sky pales towards the horizon; a night sky hardly.
   engine::Color horizon = MixColor(sky, {0.92f, 0.94f, 0.97f, 1}, 0.45f * std::max(0.12f, daylight));

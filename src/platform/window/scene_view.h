@@ -17,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "gl_program.h"
+#include "look_table.h"
 #include "mat4.h"
 #include "mesh_cache.h"
 #include "render_quality.h"
@@ -123,6 +124,7 @@ class SceneView {
   std::unique_ptr<MeshCache> meshes_;
   std::unique_ptr<TextureCache> textures_;
   std::filesystem::path assetFolder_;
+  LookTable look_;
   RenderTarget target_;
   ShadowMap shadow_;
   // The lit programs (LitOptions::Index), and the frame whose settings each was last given.

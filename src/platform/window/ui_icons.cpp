@@ -130,6 +130,40 @@ bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, 
                        Col(0.85f, 0.87f, 0.9f, color.a));
     return true;
   }
+  if (icon == "mode_parking" || icon == "mode_stunt") {
+    // A mode's card: its colour, and its sign in the upper part, above the card's own words.
+    float round = std::min(14.0f * unit, (r.y1 - r.y0) * 0.1f);
+    list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(color), round);
+    list.AddRect(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(color.r * 0.6f, color.g * 0.6f, color.b * 0.6f, color.a), round, 0,
+                 std::max(1.0f, 3 * unit));
+    float s = std::min(r.x1 - r.x0, r.y1 - r.y0) * 0.42f;
+    ImVec2 m(c.x, r.y0 + (r.y1 - r.y0) * 0.4f);
+    const ImU32 white = Col(1, 1, 1, 0.95f * color.a);
+    if (icon == "mode_parking") {
+      // The parking sign: a white P in a rounded square.
+      list.AddRect(ImVec2(m.x - s / 2, m.y - s / 2), ImVec2(m.x + s / 2, m.y + s / 2), white, s * 0.16f, 0, s * 0.07f);
+      float stem = s * 0.11f, x0 = m.x - s * 0.2f, top = m.y - s * 0.3f, bottom = m.y + s * 0.3f;
+      list.AddRectFilled(ImVec2(x0, top), ImVec2(x0 + stem, bottom), white);
+      float bowl = s * 0.14f;
+      list.PathArcTo(ImVec2(x0 + stem * 1.3f, top + bowl + stem / 2), bowl, -kPi / 2, kPi / 2, 16);
+      list.PathStroke(white, 0, stem);
+      list.AddRectFilled(ImVec2(x0, top), ImVec2(x0 + stem * 1.4f, top + stem), white);
+      list.AddRectFilled(ImVec2(x0, top + 2 * bowl), ImVec2(x0 + stem * 1.4f, top + 2 * bowl + stem), white);
+    } else {
+      // A ramp, and the arc of a jump off it.
+      ImVec2 foot(m.x - s * 0.75f, m.y + s * 0.35f), lip(m.x - s * 0.1f, m.y + s * 0.05f);
+      list.AddTriangleFilled(foot, ImVec2(lip.x, foot.y), lip, white);
+      for (int k = 0; k < 7; ++k) {
+        float t0 = static_cast<float>(k) / 7, t1 = t0 + 0.5f / 7;
+        auto at = [&](float t) {
+          return ImVec2(lip.x + t * s * 0.85f, lip.y - std::sin(t * kPi) * s * 0.45f + t * t * s * 0.3f);
+        };
+        list.AddLine(at(t0), at(t1), white, std::max(1.5f, s * 0.05f));
+      }
+      list.AddRectFilled(ImVec2(m.x + s * 0.5f, m.y + s * 0.2f), ImVec2(m.x + s * 0.8f, m.y + s * 0.35f), white, s * 0.03f);
+    }
+    return true;
+  }
   if (icon == "pill") {
     float round = (r.y1 - r.y0) / 2;
     list.AddRectFilled(ImVec2(r.x0, r.y0 + 4 * unit), ImVec2(r.x1, r.y1 + 4 * unit), Col(0, 0, 0, 0.3f * color.a), round);
