@@ -14,6 +14,9 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 
 
+CAR_SIZE = [1.9, 1.5, 4.3]  # width, height, length of the cars' bodies
+
+
 def r3(v):
     return [round(float(x), 4) for x in v]
 
@@ -138,26 +141,57 @@ def cone(name, pos, animated=False):
 
 
 def barrier(name, pos, yaw, length=3.0):
+    """A barrier `length` metres long across a heading of `yaw` degrees (along its right)."""
     return obj(name, pos, [0, yaw, 0], [prop_body(BARRIER_MASS_PER_METRE * length),
                                         box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
                                         model("barrier", "Barrier", [length, 1.0, 0.4])], tag="hitprop",
                layer=PROP_LAYER)
 
 
+def shuttle_keys(a, b, seconds, phase=0.0, turn=1.2):
+    """Position and rotation keys of a car driving from `a` to `b` and back in `seconds`, turning
+    round at each end for `turn` seconds, started `phase` seconds into the trip."""
+    yaw = yaw_of(a, b)
+    leg = seconds / 2 - turn
+    # (time, position, yaw) at the corners of the trip.
+    corners = [(0.0, a, yaw), (leg, b, yaw), (leg + turn, b, yaw + 180), (2 * leg + turn, a, yaw + 180),
+               (seconds, a, yaw + 360)]
+
+    def at(t):
+        t %= seconds
+        for (t0, p0, y0), (t1, p1, y1) in zip(corners, corners[1:]):
+            if t0 <= t <= t1:
+                f = (t - t0) / (t1 - t0) if t1 > t0 else 0.0
+                return along(p0, p1, f), y0 + (y1 - y0) * f
+        return a, yaw
+
+    times = sorted({0.0, seconds} | {(t0 - phase) % seconds for (t0, _, _) in corners})
+    position, rotation = [], []
+    unwrapped = None
+    for t in times:
+        p, y = at(t + phase)
+        if unwrapped is not None:
+            while y < unwrapped - 1e-6:
+                y += 360
+        unwrapped = y
+        position.append([round(t, 3)] + r3(p))
+        rotation.append([round(t, 3), 0, round(y, 3), 0])
+    return position, rotation
+
+
 def car(name, pos, yaw, material="CarRed", moving=None):
-    """A parked car (a heavy body), or with `moving` = (points, seconds) one driving to and fro along its
-    points (kinematic: it keeps to its way whatever it meets)."""
-    comps = [box_collider([1.9, 1.5, 4.3], center=[0, 0.75, 0]), model("car", material)]
+    """A parked car (a heavy body), or with `moving` = (a, b, seconds, phase) one driving from a to b and
+    back (kinematic: it keeps to its way whatever it meets)."""
+    comps = [box_collider([CAR_SIZE[0], CAR_SIZE[1], CAR_SIZE[2]], center=[0, 0.75, 0]), model("car", material)]
     children = None
     if moving:
-        points, seconds = moving
-        keys = []
-        n = len(points)
-        for i, p in enumerate(points):
-            keys.append([round(seconds * i / (n - 1), 3)] + r3(p))
+        a, b, seconds, phase = moving
+        position, rotation = shuttle_keys(a, b, seconds, phase)
         comps = [comp("Rigidbody", isKinematic=True, useGravity=False, mass=1200)] + comps + [
-            comp("Animator", clips=[{"name": "Drive", "length": seconds, "loop": True, "position": keys}], defaultState="Drive")]
-        pos = points[0]
+            comp("Animator", clips=[{"name": "Drive", "length": seconds, "loop": True, "position": position,
+                                     "rotation": rotation}], defaultState="Drive")]
+        pos = position[0][1:]
+        yaw = rotation[0][2]
     else:
         comps = [prop_body(CAR_MASS)] + comps
     return obj(name, pos, [0, yaw, 0], comps, children, tag="hitcar")
@@ -174,8 +208,65 @@ def ramp(name, pos, yaw, width, length, height, material="RampMat"):
 
 
 def route(points):
-    """The inactive "Route" child: waypoints a good driver follows, in order (no colliders)."""
-    return obj("Route", None, None, None, [obj("Point%d" % (i + 1), p) for i, p in enumerate(points)], active=False)
+    """The inactive "Route" child: waypoints a good driver follows, in order (no colliders). A point
+    is a position, or (position, "back") for one reached backing up."""
+    children = []
+    for i, p in enumerate(points):
+        if isinstance(p, tuple) and len(p) == 2 and p[1] == "back":
+            children.append(obj("Back%d" % (i + 1), p[0]))
+        else:
+            children.append(obj("Point%d" % (i + 1), p))
+    return obj("Route", None, None, None, children, active=False)
+
+
+def forward_of(yaw):
+    return [math.sin(math.radians(yaw)), 0.0, math.cos(math.radians(yaw))]
+
+
+def right_of(yaw):
+    return [math.cos(math.radians(yaw)), 0.0, -math.sin(math.radians(yaw))]
+
+
+def offset(p, yaw, right=0.0, ahead=0.0):
+    """`p` moved `right` along the right of a heading of `yaw` degrees and `ahead` along it."""
+    f, r = forward_of(yaw), right_of(yaw)
+    return [p[0] + r[0] * right + f[0] * ahead, p[1], p[2] + r[2] * right + f[2] * ahead]
+
+
+def arc(start, yaw, turn, radius, step=15.0):
+    """Points along a turn of `turn` degrees (positive to the right) of `radius` metres, from `start`
+    heading `yaw`: a path that a bus can follow; the start itself is not included."""
+    side = 1.0 if turn > 0 else -1.0
+    centre = offset(start, yaw, right=side * radius)
+    points = []
+    n = max(1, int(math.ceil(abs(turn) / step)))
+    for i in range(1, n + 1):
+        h = yaw + turn * i / n
+        # The point on the circle where the heading is h: the centre, then back out to the left.
+        points.append(offset(centre, h, right=-side * radius))
+    return points
+
+
+def bay(spot, yaw, width, length, reverse_in=False, rest=0.02):
+    """The parking bay of a parking template: the spot marker (the painted bay, child 0 of the
+    template, facing as the parked bus faces), what shows once parked (child 1), and the
+    "autofinish" zone over the bay with its rules (a `ParkingBay`)."""
+    marker = obj("ParkingSpot", [spot[0], rest, spot[2]], [0, yaw, 0],
+                 [mesh("Plane", "ParkingSpot", [width, 0.02, length], glow=True)])
+    parked = obj("Parked", [spot[0], 4.5, spot[2]], [0, yaw, 0],
+                 [model("sign_board", "ParkedSign"), comp("Text", text="PARKED!", color=[0.1, 0.1, 0.12, 1]),
+                  comp("ParticleSystem", loop=False, duration=2.0, rate=120, startColor=[1, 0.85, 0.2, 1], area=[4, 1, 4])],
+                 active=False)
+    zone = obj("SpotZone", [spot[0], 1.5, spot[2]], [0, yaw, 0],
+               [box_collider([width, 3.0, length], trigger=True), comp("ParkingBay", reverseIn=reverse_in)], tag="autofinish")
+    return marker, parked, zone
+
+
+def cone_row(name, a, b, spacing=4.0, start=0, first=1):
+    """Cones from `a` to `b`, `spacing` metres apart, named name1, name2, ..."""
+    length = dist(a, b)
+    n = max(1, int(round(length / spacing)))
+    return [cone("%s%d" % (name, first + i), along(a, b, i / n if n else 0)) for i in range(start, n + 1)]
 
 
 def weather(kind):

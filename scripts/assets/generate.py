@@ -10,7 +10,7 @@ import os
 
 import meshes
 import textures
-from builder import ASSETS, along, comp, dist, mesh, model, obj, r3, write, yaw_of
+from builder import ASSETS, along, comp, dist, mesh, model, obj, r3, write, yaw_of, zone
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -192,6 +192,9 @@ def environment():
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
     children += streets()
+    # A bus that leaves the ground, over its edge or off a ramp, falls into this zone: under the
+    # ground and far around it.
+    children.append(zone("FailZone", [0, -6, 40], [1200, 6, 1200], tag="LevelFail"))
     write("resources/ParkingLevels_Env.json", {"objects": [obj("ParkingLevels_Env", [0, 0, 0], None, None, children)]})
 
 
@@ -251,6 +254,17 @@ def levels():
         write("resources/%slevel%d.json" % (PARKING_PATH, i + 1), paint(parking_level(i + 1, d)))
     for i, d in enumerate(STUNT):
         write("resources/%sLevel%d.json" % (STUNT_PATH, i + 1), stunt_level(i + 1, d))
+    # Each level's challenge, in the levels' README.
+    path = os.path.join(ASSETS, "resources", "Levels", "README.md")
+    with open(path) as f:
+        text = f.read()
+    begin, end = "<!-- levels: begin -->\n", "<!-- levels: end -->"
+    rows = ["| Level | Parking | Stunt |", "|---|---|---|"]
+    rows += ["| %d | %s | %s |" % (i + 1, p["challenge"], s["challenge"]) for i, (p, s) in enumerate(zip(PARKING, STUNT))]
+    head, rest = text.split(begin)
+    tail = rest[rest.index(end):]
+    with open(path, "w") as f:
+        f.write(head + begin + "\n".join(rows) + "\n" + tail)
 
 
 def button(name, pos, target, kind, operation, sprite="hud_button", size=(140, 140), active=True, label=None, arg=None):

@@ -188,7 +188,10 @@ class GameProcess {
     if (roll < 78) return Wait(kShortWaits);
     if (roll < 86) return offline_ ? "network online" : "network offline";
     if (roll < 93) return "app background";
-    if (roll < 98) return "push message player-" + std::to_string(percent(random_));
+    if (roll < 97) return "push message player-" + std::to_string(percent(random_));
+    // Killed at once, or at one of the next store writes: in the middle of a win, a purchase or
+    // a reward as likely as between them.
+    if (roll < 98) return "crash store-write " + std::to_string(1 + percent(random_) % 3);
     return "crash";
   }
 
@@ -224,6 +227,7 @@ class GameProcess {
   // --- playing
 
   void Play(size_t index, const std::string& action) {
+    playing_ = index;
     if (verbose_) std::printf("explore> %s\n", action.c_str());
     Command c = MakeCommand(action);
     if (c.name == "wait") {
@@ -234,6 +238,15 @@ class GameProcess {
         played_ += config_.game.frameSeconds;
         Check();
       }
+      return;
+    }
+    if (c.name == "crash store-write") {
+      // Dies during whichever action makes that write; the supervisor goes on after that one.
+      prefs::PrefStore::KillAtStoreWrite(static_cast<long>(c.operands.at(0).integer), [this] {
+        Report();
+        Send("K " + std::to_string(playing_) + " " + std::to_string(played_) + "\n");
+        std::fflush(stdout);
+      });
       return;
     }
     if (c.name == "crash") {
@@ -313,6 +326,7 @@ class GameProcess {
   std::mt19937 random_;
   bool verbose_ = false;
   double played_ = 0;
+  size_t playing_ = 0;  // the action being played
   uint64_t logMark_ = 0;
   bool background_ = false;
   bool offline_ = false;
@@ -320,15 +334,10 @@ class GameProcess {
   ExplorerRules rules_;
 };
 
-std::filesystem::path FreshDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-explore-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 // One run from a fresh install: exploring (`replay` null) or playing the given actions.
 struct RunResult {
   std::vector<std::string> actions;  // what was played, in order (exploring)
+  std::vector<size_t> killedAt;      // the actions during which a game process was killed
   std::optional<Broken> broken;
   double seconds = 0;
   int processes = 0;
@@ -339,9 +348,10 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
   SessionConfig config;
   config.game = options.game;
   config.game.seed = options.seed;
-  config.game.dataDir = FreshDataDir();
+  std::string why;
+  config.game.dataDir = MakeFreshDataDir("explore", why);
   if (config.game.dataDir.empty()) {
-    result.broken = Broken{"start", "cannot create a data directory", 0};
+    result.broken = Broken{"start", why + " (set TMPDIR to a writable folder)", 0};
     return result;
   }
   RegisterAllTypes();
@@ -388,6 +398,7 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
         double seconds = 0;
         k >> index >> seconds;
         (line[0] == 'K' ? killedAfter : quitAfter) = index;
+        if (line[0] == 'K') result.killedAt.push_back(index);
         result.seconds += seconds;
       } else if (line[0] == 'F') {
         size_t tab = rest.find('\t');
@@ -479,12 +490,15 @@ ExploreReport ExploreGame(const ExploreOptions& options) {
   report.held = false;
   report.rule = broken.rule;
   report.message = broken.message;
+  // A game that never started has no actions to shrink.
+  if (broken.rule == "start" && run.actions.empty()) return report;
   std::vector<std::string> played(run.actions.begin(),
                                   run.actions.begin() + static_cast<long>(std::min(broken.afterAction, run.actions.size())));
   report.actions = played.size();
   report.shortest = Shrink(options, played, broken, report.replays);
   RunResult check = RunFromFreshInstall(options, &report.shortest);
   report.reproduced = check.broken && SameBreak(*check.broken, broken);
+  report.killedAt = check.killedAt;
   return report;
 }
 
@@ -496,6 +510,10 @@ int Explore(const ExploreOptions& options) {
     std::fflush(stdout);
     return 0;
   }
+  if (report.rule == "start" && report.actions == 0) {
+    std::fprintf(stderr, "busgame: explore: seed %u: the game cannot start: %s\n", options.seed, report.message.c_str());
+    return 1;
+  }
   std::printf("explore: seed %u: broken after %zu actions: %s: %s\n", options.seed, report.actions, report.rule.c_str(),
               report.message.c_str());
   std::printf("explore: seed %u: the shortest action list found (%zu of %zu actions, %d replays)%s, as a scenario:\n",
@@ -504,9 +522,10 @@ int Explore(const ExploreOptions& options) {
   std::printf("seed %u\n", options.seed);
   for (const std::string& pattern : ExplorerRules::ExpectedErrorPatterns()) std::printf("allow error /%s/\n", pattern.c_str());
   std::printf("%sstart\n", options.game.offline ? "network offline\n" : "");
-  for (const std::string& action : report.shortest) {
-    std::printf("%s\n", action.c_str());
-    if (action == "crash") std::printf("start\n");
+  for (size_t i = 0; i < report.shortest.size(); ++i) {
+    std::printf("%s\n", report.shortest[i].c_str());
+    bool killed = std::find(report.killedAt.begin(), report.killedAt.end(), i) != report.killedAt.end();
+    if (killed || report.shortest[i] == "crash") std::printf("start\n");
   }
   std::fflush(stdout);
   return 1;

@@ -1,6 +1,10 @@
 #include "game.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -44,6 +48,23 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
   std::string words;
   for (const auto& [key, value] : profiles[first].items()) words += key + "=" + value.dump() + " ";
   return into.Parse(words);
+}
+
+std::filesystem::path MakeFreshDataDir(const std::string& kind, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    const char* named = std::getenv("TMPDIR");
+    error = "the temporary folder" + (named != nullptr ? " \"" + std::string(named) + "\" (TMPDIR)" : std::string()) +
+            " cannot be used: " + ec.message();
+    return {};
+  }
+  std::string pattern = (temp / ("busgame-" + kind + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot create a data directory in \"" + temp.string() + "\": " + std::strerror(errno);
+    return {};
+  }
+  return pattern;
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -9,6 +9,7 @@
 
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
+#include "engine/json_reader.h"
 #include "online/online.h"
 #include "paths.h"
 #include "prefs/pref_store.h"
@@ -48,6 +49,11 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
 
 // Every component type the game describes (idempotent).
 void RegisterAllTypes();
+
+// A fresh data directory busgame-KIND-XXXXXX in the system's temporary folder ($TMPDIR, else
+// /tmp); empty, with `error` saying why, when none can be made there (a TMPDIR that does not
+// exist, is no folder or is read-only).
+std::filesystem::path MakeFreshDataDir(const std::string& kind, std::string& error);
 
 // The default data directory: $XDG_DATA_HOME/busgame, else ~/.local/share/busgame.
 std::filesystem::path DefaultDataDir();

@@ -59,6 +59,10 @@ class Reporter {
   virtual ~Reporter() = default;
   virtual void Pass() = 0;
   virtual void Fail(int line, const std::string& message) = 0;
+  // The process is armed to die at a later store write (`crash store-write`): a supervisor that
+  // outlives it treats that death as a crash at the command then running. False when this
+  // reporter's process cannot be killed so (a window run holds the window).
+  virtual bool ArmKill() { return false; }
 };
 
 enum class StopKind { End, Restart, Crash };

@@ -155,12 +155,6 @@ int PlayPerson(const WindowPlayOptions& options, window::GameWindow& win) {
   return 0;
 }
 
-std::filesystem::path FreshDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-window-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   engine::Log::SetConsole(options.verbose);
   Script script = LoadScript(options.script);
@@ -172,9 +166,10 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   config.game = options.game;
   if (!Record(options, config.game)) return 1;
   bool ownDir = options.scriptDataDir.empty();
-  config.game.dataDir = ownDir ? FreshDataDir() : options.scriptDataDir;
+  std::string why;
+  config.game.dataDir = ownDir ? MakeFreshDataDir("window", why) : options.scriptDataDir;
   if (config.game.dataDir.empty()) {
-    std::printf("%s: cannot create a data directory\n", options.script.c_str());
+    std::printf("%s: %s (set TMPDIR to a writable folder, or give --data)\n", options.script.c_str(), why.c_str());
     return 1;
   }
   FrameStats stats;

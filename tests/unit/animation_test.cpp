@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/json_reader.h"
 #include "physics/physics.h"
 #include "test_support.h"
 

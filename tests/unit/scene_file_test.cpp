@@ -2,6 +2,7 @@
 // the file, the object and the field.
 #include <gtest/gtest.h>
 
+#include "engine/json_reader.h"
 #include "test_support.h"
 
 using namespace testing_support;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "handle.h"
+#include "json_reader.h"
 #include "math.h"
 #include "type_registry.h"
 

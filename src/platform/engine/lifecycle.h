@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "json_reader.h"
 #include "type_registry.h"
 
 namespace engine {

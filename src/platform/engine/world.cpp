@@ -328,7 +328,7 @@ void World::AddFieldDefault(const std::string& type, const std::string& field, c
   const TypeInfo* info = TypeRegistry::Find(type);
   const FieldInfo* f = info ? info->FindField(field) : nullptr;
   if (f == nullptr) throw FieldError("no configured field " + type + "." + field);
-  f->ops->normalize(value, NoObjectRefs(assets_));
+  f->ops->Normalize(value, NoObjectRefs(assets_));
   lifecycle_->AddFieldDefault(*info, *f, value);
 }
 

@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <map>
 #include <unordered_map>
 
 #include "engine/call_boundary.h"
+#include "engine/log.h"
 
 namespace physics {
 
@@ -53,6 +55,33 @@ btQuaternion Bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
 engine::Quat Quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
+
+// The physics sync's guard against poses that are not finite numbers (a body pushed past them by
+// a force or a tune, or placed at one by code): Bullet never takes one in, the scene never gets
+// one back. The body concerned is put back at its last finite pose, at rest, with an error line.
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool Finite(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+bool Finite(const btRigidBody& b) {
+  return Finite(b.getWorldTransform()) && Finite(b.getLinearVelocity()) && Finite(b.getAngularVelocity());
+}
+
+void Stop(btRigidBody& body, const btTransform& pose) {
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+}
+
+void NotFinite(const engine::Component& c, const char* what) {
+  engine::Log::Error("Physics: " + std::string(what) + " of \"" + c.gameObject().Path() +
+                     "\" is not a finite number; it is put back at its last finite pose, at rest");
+}
 
 // Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
 // keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
@@ -296,14 +325,24 @@ struct PhysicsWorld::Impl {
         engine::Quat inverse = bt.rotation().Inverse();
         engine::Vec3 local = inverse.Rotate(c->WorldCenter() - bt.position());
         engine::Quat localRotation = inverse * c->transform().rotation();
-        entry->body->compound->addChildShape(btTransform(Bt(localRotation), Bt(local)), entry->shape.get());
+        btTransform pose(Bt(localRotation), Bt(local));
+        if (!Finite(pose)) {
+          NotFinite(*c, "the pose of the collider");
+          pose.setIdentity();
+        }
+        entry->body->compound->addChildShape(pose, entry->shape.get());
         entry->body->children.push_back(entry.get());
         entry->inCompound = true;
       } else {
         int group = c->isTrigger ? (entry->body ? kBodyTrigger : kStaticTrigger) : kStatic;
         entry->object = std::make_unique<btCollisionObject>();
         entry->object->setCollisionShape(entry->shape.get());
-        entry->object->setWorldTransform(btTransform(Bt(c->transform().rotation()), Bt(c->WorldCenter())));
+        btTransform pose(Bt(c->transform().rotation()), Bt(c->WorldCenter()));
+        if (!Finite(pose)) {
+          NotFinite(*c, "the pose of the collider");
+          pose.setIdentity();
+        }
+        entry->object->setWorldTransform(pose);
         int flags = group == kBodyTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         entry->object->setCollisionFlags(flags);
@@ -329,6 +368,11 @@ struct PhysicsWorld::Impl {
       }
       btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound.get(), inertia);
       info.m_startWorldTransform = WorldOf(rb->transform());
+      if (!Finite(info.m_startWorldTransform)) {
+        NotFinite(*rb, "the pose of the body");
+        info.m_startWorldTransform.setIdentity();
+        rb->velocity_ = rb->angularVelocity_ = {};
+      }
       b->body = std::make_unique<btRigidBody>(info);
       b->body->setUserPointer(b.get());
       b->body->setUserIndex(1);
@@ -353,6 +397,10 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(b->body.get(), group, MaskOf(group));
         b->body->setLinearVelocity(Bt(rb->velocity_));
         b->body->setAngularVelocity(Bt(rb->angularVelocity_));
+        if (!Finite(*b->body)) {
+          NotFinite(*rb, "the velocity of the body");
+          Stop(*b->body, b->body->getWorldTransform());
+        }
       }
       b->seenVersion = rb->transform().version();
       b->lastOrigin = b->body->getWorldTransform().getOrigin();
@@ -408,7 +456,17 @@ struct PhysicsWorld::Impl {
     if (rb == nullptr) return;
     uint64_t v = rb->transform().version();
     if (v == b.seenVersion) return;
-    b.body->setWorldTransform(WorldOf(rb->transform()));
+    btTransform pose = WorldOf(rb->transform());
+    if (!Finite(pose)) {
+      // Placed at a pose that is no number: the body stays where the simulation has it.
+      NotFinite(*rb, "the pose given to the body");
+      Stop(*b.body, b.body->getWorldTransform());
+      const btTransform& kept = b.body->getWorldTransform();
+      rb->transform().SetPositionAndRotation(Vec(kept.getOrigin()), Quat(kept.getRotation()));
+      b.seenVersion = rb->transform().version();
+      return;
+    }
+    b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     // A sleeping body stays asleep where it was put (Bullet refreshes only awake bodies' bounds).
     if (b.resting || !b.body->isActive()) world.updateSingleAabb(b.body.get());
@@ -420,7 +478,13 @@ struct PhysicsWorld::Impl {
     if (col == nullptr || !c.object) return;
     uint64_t v = col->transform().version();
     if (v == c.seenVersion) return;
-    c.object->setWorldTransform(btTransform(Bt(col->transform().rotation()), Bt(col->WorldCenter())));
+    c.seenVersion = v;
+    btTransform pose(Bt(col->transform().rotation()), Bt(col->WorldCenter()));
+    if (!Finite(pose)) {
+      NotFinite(*col, "the pose given to the collider");
+      return;
+    }
+    c.object->setWorldTransform(pose);
     world.updateSingleAabb(c.object.get());
     c.seenVersion = v;
   }
@@ -430,6 +494,18 @@ struct PhysicsWorld::Impl {
     for (BodyEntry* b : moving) {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
+      if (!Finite(*b->body)) {
+        // The step took it past the finite numbers: back to the pose the scene still shows.
+        NotFinite(*rb, "the pose the physics step gave the body");
+        btTransform last = WorldOf(rb->transform());
+        bool shown = Finite(last);
+        Stop(*b->body, shown ? last : btTransform::getIdentity());
+        if (!shown) {
+          rb->transform().SetPositionAndRotation({}, {});
+          b->seenVersion = rb->transform().version();
+        }
+        continue;
+      }
       const btTransform& t = b->body->getWorldTransform();
       rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(t.getRotation()));
       b->seenVersion = rb->transform().version();
@@ -653,6 +729,36 @@ bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObjec
       return true;
   }
   return false;
+}
+
+float PhysicsWorld::Penetration(const Rigidbody& body, const engine::Vec3& offset) {
+  Impl& s = *impl_;
+  s.Prepare();
+  auto it = s.bodyByKey.find(&body);
+  if (it == s.bodyByKey.end() || it->second->compound->getNumChildShapes() == 0) return 0;
+  const btRigidBody* self = it->second->body.get();
+  // A probe with the body's own shape at the moved pose, tested against everything solid.
+  btCollisionObject probe;
+  probe.setCollisionShape(it->second->compound.get());
+  btTransform moved = self->getWorldTransform();
+  moved.setOrigin(moved.getOrigin() + Bt(offset));
+  probe.setWorldTransform(moved);
+  struct Deepest : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    btScalar depth = 0;
+    explicit Deepest(const btCollisionObject* s) : self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return other != self && other->hasContactResponse();
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      depth = std::max(depth, -point.getDistance());
+      return 0;
+    }
+  } deepest(self);
+  s.world.contactTest(&probe, deepest);
+  return static_cast<float>(deepest.depth);
 }
 
 PhysicsWorld::PoolUse PhysicsWorld::poolUse() const {

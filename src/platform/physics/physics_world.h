@@ -46,6 +46,9 @@ class PhysicsWorld : public engine::PhysicsHook {
                 bool hitTriggers = true);
   // Whether a collider of `a` (or of the bodies on it) touches one of `b` after the last step.
   bool Touching(const engine::GameObject& a, const engine::GameObject& b) const;
+  // How deep the solid colliders of `body`, moved by `offset` from where they are now, would
+  // sink into any other solid collider (metres; 0 when they are clear of everything).
+  float Penetration(const Rigidbody& body, const engine::Vec3& offset);
 
   // Live contact manifolds after the last step, and how many of them, and of the collision
   // algorithms, sit in the pools: the rest came from the heap.

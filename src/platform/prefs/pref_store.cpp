@@ -23,24 +23,49 @@ PrefStore* gCurrent = nullptr;
 
 int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
-// BUSGAME_KILL_AT_STORE_WRITE: counted per process, so that a forked game process counts its
-// own writes from its start.
-void CountStoreWrite() {
-  static pid_t counting = 0;
-  static long killAt = 0, count = 0;
-  pid_t self = getpid();
-  if (self != counting) {
+// The store writes a process has made, and the one it is to die at: BUSGAME_KILL_AT_STORE_WRITE
+// counts from the process start, KillAtStoreWrite from when it is called. Counted per process,
+// so that a forked game process counts its own writes.
+struct KillSwitch {
+  pid_t counting = 0;
+  long count = 0;
+  long dieAt = 0;  // the count at which the process dies, 0: never
+  std::function<void()> beforeDeath;
+
+  void Follow() {
+    pid_t self = getpid();
+    if (self == counting) return;
     counting = self;
     count = 0;
+    beforeDeath = nullptr;
     const char* at = std::getenv("BUSGAME_KILL_AT_STORE_WRITE");
-    killAt = at != nullptr ? std::strtol(at, nullptr, 10) : 0;
+    dieAt = at != nullptr ? std::max(0L, std::strtol(at, nullptr, 10)) : 0;
   }
-  if (killAt > 0 && ++count == killAt) kill(self, SIGKILL);
+};
+
+KillSwitch& Switch() {
+  static KillSwitch killSwitch;
+  return killSwitch;
+}
+
+void CountStoreWrite() {
+  KillSwitch& k = Switch();
+  k.Follow();
+  if (++k.count != k.dieAt) return;
+  if (k.beforeDeath) k.beforeDeath();
+  kill(getpid(), SIGKILL);
 }
 }  // namespace
 
 PrefStore* PrefStore::Current() { return gCurrent; }
 void PrefStore::SetCurrent(PrefStore* store) { gCurrent = store; }
+
+void PrefStore::KillAtStoreWrite(long n, std::function<void()> beforeDeath) {
+  KillSwitch& k = Switch();
+  k.Follow();
+  k.dieAt = n > 0 ? k.count + n : 0;
+  k.beforeDeath = std::move(beforeDeath);
+}
 
 namespace {
 // The file itself is at fault, as opposed to another process holding it for a moment.

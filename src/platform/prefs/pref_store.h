@@ -12,9 +12,11 @@
 //
 // For tests of what a kill leaves behind: with BUSGAME_KILL_AT_STORE_WRITE=N in the environment,
 // the process dies at once (SIGKILL, as a killed app does) as it is about to make its Nth store
-// write since it started, a write being one value written or one transaction committed.
+// write since it started, a write being one value written or one transaction committed;
+// KillAtStoreWrite arms the same from within (a scenario's `crash store-write N`, the explorer).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +62,10 @@ class PrefStore {
   // Where an unreadable file was moved, or empty.
   const std::filesystem::path& movedAside() const { return movedAside_; }
   bool persistent() const { return db_ != nullptr && !file_.empty(); }
+
+  // The process dies at once as it is about to make its Nth store write from now (any store's);
+  // `beforeDeath` runs first, to say where. 0 disarms. Main thread.
+  static void KillAtStoreWrite(long n, std::function<void()> beforeDeath = nullptr);
 
   // The store the game uses; set by whoever starts the game.
   static PrefStore* Current();

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/json_reader.h"
 #include "vehicle.h"
 
 const engine::EnumInfo& engine::EnumTraits<vehicle::VehicleControlType>::Info() {

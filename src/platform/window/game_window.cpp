@@ -89,6 +89,20 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     SDL_Quit();
     return nullptr;
   }
+  // With no display in reach SDL falls back to drivers that show nothing: a window there would
+  // play on unseen and never be closed. Only SDL_VIDEODRIVER asks for one of them on purpose.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+    if (driver == nullptr || SDL_strcmp(driver, unseen) != 0 || (asked != nullptr && SDL_strcmp(asked, unseen) == 0)) continue;
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    error = std::string("no display can be reached (DISPLAY ") + (display != nullptr ? "\"" + std::string(display) + "\"" : "unset") +
+            ", WAYLAND_DISPLAY " + (wayland != nullptr ? "\"" + std::string(wayland) + "\"" : "unset") +
+            "): SDL found only its " + driver + " video driver, which shows no window";
+    SDL_Quit();
+    return nullptr;
+  }
   auto s = std::make_unique<State>();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
