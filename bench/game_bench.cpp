@@ -38,7 +38,7 @@ void BM_IdleFrame(benchmark::State& state) {
   constexpr int kObjects = 300;
   app::RegisterAllTypes();
   engine::Register<Ticker>("Ticker");
-  engine::World world;
+  engine::EngineWorld world;
   const int stepped = static_cast<int>(state.range(0));
   engine::GameObject* canvas = world.CreateObject("Canvas");
   if (stepped > kObjects) state.SkipWithError("at most one stepped component an object");
@@ -57,7 +57,7 @@ BENCHMARK(BM_IdleFrame)->ArgName("stepped")->Arg(0)->Arg(20)->Arg(100)->Arg(300)
 
 // The start-up scene loaded into a fresh world and its first frame.
 void LoadStartupScene(const std::shared_ptr<engine::SceneCatalog>& catalog) {
-  engine::World world(catalog);
+  engine::EngineWorld world(catalog);
   world.LoadAssetFolder(app::DefaultAssetDir());
   world.LoadScene(0);
   world.Frame(1.0 / 60);

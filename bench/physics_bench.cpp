@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "physics/physics.h"
 
 namespace {
@@ -33,7 +34,7 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
   physics::RegisterTypes();
   for (auto _ : state) {
     state.PauseTiming();
-    auto world = std::make_unique<engine::World>();
+    auto world = std::make_unique<engine::EngineWorld>();
     for (const Layout& s : Statics()) {
       engine::GameObject* o = world->CreateObject("static");
       o->transform().SetPosition(s.position);
@@ -53,10 +54,10 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
       box->size = {2, 2, 2};
     }
     physics::PhysicsWorld& physicsWorld = physics::PhysicsWorld::For(*world);
-    physicsWorld.Step(engine::World::kFixedDeltaTime);  // builds the Bullet side, as the first frame does
+    physicsWorld.Step(engine::EngineWorld::kFixedDeltaTime);  // builds the Bullet side, as the first frame does
     state.ResumeTiming();
     for (int i = 0; i < kSteps; ++i) {
-      physicsWorld.Step(engine::World::kFixedDeltaTime);
+      physicsWorld.Step(engine::EngineWorld::kFixedDeltaTime);
       physicsWorld.DeliverEvents();
     }
     state.PauseTiming();
@@ -118,9 +119,9 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
       shapes.push_back(std::move(compound));
       bodies.push_back(std::move(body));
     }
-    world.stepSimulation(engine::World::kFixedDeltaTime, 0);
+    world.stepSimulation(engine::EngineWorld::kFixedDeltaTime, 0);
     state.ResumeTiming();
-    for (int i = 0; i < kSteps; ++i) world.stepSimulation(engine::World::kFixedDeltaTime, 0);
+    for (int i = 0; i < kSteps; ++i) world.stepSimulation(engine::EngineWorld::kFixedDeltaTime, 0);
     state.PauseTiming();
     for (auto& b : bodies) world.removeRigidBody(b.get());
     for (auto& o : objects) world.removeCollisionObject(o.get());

@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr float kStep = engine::World::kFixedDeltaTime;
+constexpr float kStep = engine::EngineWorld::kFixedDeltaTime;
 constexpr float kEngineForce = 3000;  // N per driven wheel, for the bare vehicle
 constexpr float kSteer = 0.11f;       // radians: a circle of some 60 m, well inside the ground
 constexpr float kCruise = 40;         // km/h
 
 // The game's bus driving a wide circle on a flat slab, stepped one fixed step per frame.
 struct EngineRig {
-  engine::World world;
+  engine::EngineWorld world;
   vehicle::Vehicle* bus = nullptr;
 
   EngineRig() {

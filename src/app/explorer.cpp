@@ -183,7 +183,9 @@ class GameProcess {
       for (const std::string& b : buttons) weights.push_back(1.0 / (1.0 + taps_[b]));
       const std::string& chosen = buttons[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
       ++taps_[chosen];
-      return "tap " + chosen;
+      // Half of them clicked through the hit test, as a player's finger lands (what covers the
+      // button takes the click); half pressed as the button itself.
+      return (roll % 2 == 0 ? "click " : "tap ") + chosen;
     }
     if (roll < 78) return Wait(kShortWaits);
     if (roll < 86) return offline_ ? "network online" : "network offline";
@@ -198,7 +200,7 @@ class GameProcess {
   // References to every button a player can tap now, as the scenario's `tap` resolves them.
   std::vector<std::string> TappableButtons() const {
     std::vector<std::string> refs;
-    engine::World& world = game()->world();
+    engine::EngineWorld& world = game()->world();
     world.ForEachObject([&](GameObject& o) {
       auto* b = o.GetComponent<engine::Button>();
       if (b == nullptr || !b->CanPress()) return;
@@ -219,7 +221,8 @@ class GameProcess {
     if (game() == nullptr) return false;
     if (action == "app foreground") return background_;
     if (action == "app background") return !background_;
-    if (action.rfind("tap ", 0) == 0 || action.rfind("network", 0) == 0 || action.rfind("push", 0) == 0)
+    if (action.rfind("tap ", 0) == 0 || action.rfind("click ", 0) == 0 || action.rfind("network", 0) == 0 ||
+        action.rfind("push", 0) == 0)
       return !background_ && game()->adNetwork().OnScreen() == nullptr;
     return true;
   }
@@ -285,7 +288,7 @@ class GameProcess {
   // --- the rules, after every frame and every action
 
   void Check() {
-    engine::World& world = game()->world();
+    engine::EngineWorld& world = game()->world();
     double now = world.unscaledTime();
     for (const engine::LogLine& line : Log::Since(logMark_)) rules_.Line(line, now);
     logMark_ = Log::NextSeq();
@@ -305,7 +308,7 @@ class GameProcess {
   }
 
   // A pause panel shows: the object of a configured field named "PausePanel" is active.
-  static bool PauseShowing(engine::World& world) {
+  static bool PauseShowing(engine::EngineWorld& world) {
     bool showing = false;
     world.ForEachObject([&](GameObject& o) {
       for (const auto& c : o.components())

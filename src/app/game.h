@@ -9,7 +9,9 @@
 
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "engine/json_reader.h"
+#include "engine/scene_catalog.h"
 #include "online/online.h"
 #include "paths.h"
 #include "prefs/pref_store.h"
@@ -74,7 +76,7 @@ class Game {
   void RunFor(double seconds);
   static uint64_t FramesFor(double seconds, double frameSeconds);
 
-  engine::World& world() { return world_; }
+  engine::EngineWorld& world() { return world_; }
   // The scene list and the parsed scene and template documents (ClearCache makes the next load
   // a cold one).
   engine::SceneCatalog& catalog() { return *catalog_; }
@@ -88,7 +90,7 @@ class Game {
   GameOptions options_;
   prefs::PrefStore store_;  // declared before the world: components may write it while they are destroyed
   std::shared_ptr<engine::SceneCatalog> catalog_;
-  engine::World world_;
+  engine::EngineWorld world_;
   // After the world: stopped before it goes, so no callback reaches a destroyed component.
   std::unique_ptr<online::OnlineServices> services_;
   std::unique_ptr<ads_sdk::AdNetwork> adNetwork_;

@@ -18,7 +18,7 @@ const std::string kHandbrake = "Space";
 const std::string kGearUp = "X";
 const std::string kGearDown = "Z";
 
-constexpr float kDecisionSeconds = KeyDriver::kStepsPerDecision * engine::World::kFixedDeltaTime;
+constexpr float kDecisionSeconds = KeyDriver::kStepsPerDecision * engine::EngineWorld::kFixedDeltaTime;
 // km/h: the drive key is held while slower than wanted by this much, the brake key while faster
 // by this much, or going the wrong way by this much.
 constexpr float kBelowWanted = 0.5f;
@@ -32,7 +32,7 @@ int WayOf(int gear) { return gear == vehicle::Vehicle::kReverse ? -1 : gear >= 1
 
 }  // namespace
 
-KeyDriver::KeyDriver(engine::World& world, std::shared_ptr<vehicle::Autopilot> pilot) : world_(world), pilot_(std::move(pilot)) {}
+KeyDriver::KeyDriver(engine::EngineWorld& world, std::shared_ptr<vehicle::Autopilot> pilot) : world_(world), pilot_(std::move(pilot)) {}
 
 void KeyDriver::Drive(vehicle::Vehicle& v) {
   if (steps_++ % kStepsPerDecision != 0) return;

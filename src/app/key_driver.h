@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "vehicle/vehicle.h"
 
 namespace app {
@@ -20,7 +21,7 @@ class KeyDriver : public vehicle::VehicleDriver {
  public:
   static constexpr int kStepsPerDecision = 5;  // ten decisions a second at the 0.02 s step
 
-  KeyDriver(engine::World& world, std::shared_ptr<vehicle::Autopilot> pilot);
+  KeyDriver(engine::EngineWorld& world, std::shared_ptr<vehicle::Autopilot> pilot);
 
   void Drive(vehicle::Vehicle& vehicle) override;
   // Every key it holds goes up.
@@ -35,7 +36,7 @@ class KeyDriver : public vehicle::VehicleDriver {
   SteerKey Steering(const vehicle::Vehicle& vehicle, float wanted);
   void Gear(const vehicle::Vehicle& vehicle, int wanted);
 
-  engine::World& world_;
+  engine::EngineWorld& world_;
   std::shared_ptr<vehicle::Autopilot> pilot_;
   int steps_ = 0;
   // What the decisions so far owe the steering: the wanted value less what the keys gave.

@@ -22,12 +22,12 @@ namespace app {
 // References in scenario values: any object of the loaded scenes by name or path.
 class WorldRefs : public engine::RefContext {
  public:
-  explicit WorldRefs(engine::World& w) : world_(w) {}
+  explicit WorldRefs(engine::EngineWorld& w) : world_(w) {}
   engine::GameObject* FindObject(std::string_view path) const override { return world_.FindObject(path); }
   const engine::Assets& GetAssets() const override { return world_.assets(); }
 
  private:
-  engine::World& world_;
+  engine::EngineWorld& world_;
 };
 
 // What belongs to the machine rather than the process: it survives restarts and crashes.

@@ -44,7 +44,7 @@ void WithBus(ScenarioContext& s, Act act) {
 }
 
 // The one VehicleCamera of the loaded scenes (the active one when there are several).
-vehicle::VehicleCamera* TheCamera(engine::World& world, std::string& error) {
+vehicle::VehicleCamera* TheCamera(engine::EngineWorld& world, std::string& error) {
   std::vector<engine::Component*> all = world.FindComponents(engine::TypeOf<vehicle::VehicleCamera>(), true);
   for (engine::Component* c : all)
     if (c->gameObject().activeInHierarchy()) return static_cast<vehicle::VehicleCamera*>(c);
@@ -324,7 +324,7 @@ Rows DrivingRows() {
                       .help = "loads a scene by build index or by name (a scene outside the build too), as the "
                               "engine's scene loading does, and runs the frame in which it takes effect",
                       .run = [](ScenarioContext& s, const Command& c) {
-                        engine::World& world = s.game().world();
+                        engine::EngineWorld& world = s.game().world();
                         int index = 0;
                         if (WholeWord(c.operands[0].token, index)) world.LoadScene(index);
                         else world.LoadScene(c.operands[0].text());

@@ -122,7 +122,7 @@ int PlayPerson(const WindowPlayOptions& options, window::GameWindow& win) {
   if (!Record(options, gameOptions)) return 1;
   SessionRecorder* recorder = gameOptions.recorder.get();
   Game game(gameOptions);
-  engine::World& world = game.world();
+  engine::EngineWorld& world = game.world();
   world.clock().SetHeadless(false);
   world.application().SetOpener(OpenWithDesktop);
   if (recorder != nullptr) recorder->WriteSessionStart(game);

@@ -25,7 +25,7 @@ class LevelTest : public ::testing::Test {
     engine::TypeRegistry::ResetStatics();
   }
   void TearDown() override { engine::TypeRegistry::ResetStatics(); }
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 TEST_F(LevelTest, ATimedSwitchOffOfZeroSecondsActsOnTheNextFrameAndSwitchingOffFirstCancelsIt) {
@@ -58,7 +58,7 @@ TEST_F(LevelTest, TheFirstWeatherFlagInTheOrderDayNightRainWins) {
   };
   for (const Case& c : {Case{true, true, false, "day", true}, Case{false, true, true, "night", false},
                         Case{false, false, true, "rain", false}, Case{false, false, false, "scene", true}}) {
-    engine::World w;
+    engine::EngineWorld w;
     GameObject* refs = w.CreateObject("Weather");
     auto* weather = refs->AddComponent<Weather_References>();
     for (auto [slot, name] : {std::pair{&weather->DaySkyBox, "day"}, {&weather->NightSkyBox, "night"}, {&weather->RainySkyBox, "rain"}})

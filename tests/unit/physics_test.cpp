@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "physics/physics.h"
 
 namespace {
@@ -68,7 +69,7 @@ class PhysicsTest : public ::testing::Test {
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame(1.0 / 60);
   }
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 TEST_F(PhysicsTest, ABoxFallsOntoTheFloorWithOneEntryThoughItRestsThereForManySteps) {
@@ -258,7 +259,7 @@ TEST_F(PhysicsTest, MorePairsInContactThanThePoolsHoldEachEnterOnce) {
 
 // The same scene, inputs and frame times: the same positions and the same events in order.
 std::pair<std::vector<float>, std::vector<std::string>> Scene() {
-  engine::World world;
+  engine::EngineWorld world;
   ContactLog::events.clear();
   auto box = [&](const std::string& name, Vec3 p, Vec3 size, bool body) {
     GameObject* o = world.CreateObject(name);

@@ -360,7 +360,7 @@ TEST_F(RunnerTest, ADeadHandleIsReportedAndTheGameGoesOn) {
                            .needs = app::Needs::Game,
                            .help = "a task on the main thread uses a handle to a removed object",
                            .run = [](app::ScenarioContext& s, const app::Command&) {
-                             engine::World& world = s.game().world();
+                             engine::EngineWorld& world = s.game().world();
                              engine::GameObject* gone = world.CreateObject("Gone");
                              engine::Handle<engine::GameObject> handle = gone->handle();
                              world.Destroy(gone);

@@ -78,17 +78,17 @@ class SceneFileTest : public ::testing::Test {
     world_.reset();
     assets_ = std::make_unique<AssetFolder>();
     assets_->Scenes({doc});
-    world_ = std::make_unique<engine::World>();
-    engine::World& world = *world_;
+    world_ = std::make_unique<engine::EngineWorld>();
+    engine::EngineWorld& world = *world_;
     world.LoadAssetFolder(assets_->root());
     uint64_t before = engine::Log::NextSeq();
     world.LoadScene(0);
     world.Frame(0.001);
     return ErrorsSince(before);
   }
-  engine::World& world() { return *world_; }
+  engine::EngineWorld& world() { return *world_; }
   std::unique_ptr<AssetFolder> assets_;
-  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::EngineWorld> world_;
 };
 
 TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
@@ -169,7 +169,7 @@ TEST(SceneCatalogTest, ParsesEachFileOnceUntilCleared) {
   assets.Scenes({R"({"name": "first", "objects": [{"name": "a"}]})"});
   auto catalog = std::make_shared<engine::SceneCatalog>();
   auto loadedName = [&] {
-    engine::World world(catalog);
+    engine::EngineWorld world(catalog);
     world.LoadAssetFolder(assets.root());
     world.LoadScene(0);
     world.Frame(0.001);
@@ -199,7 +199,7 @@ TEST(SceneCatalogTest, ALookUpByNameParsesOnlyTheSceneItFinds) {
   assets.Scenes({R"({"name": "menu", "objects": [ broken)", R"({"objects": [], "name": "late"})",
                  R"({"name": "game", "objects": []})"});
   auto catalog = std::make_shared<engine::SceneCatalog>();
-  engine::World world(catalog);
+  engine::EngineWorld world(catalog);
   world.LoadAssetFolder(assets.root());
   std::string problems;
   EXPECT_EQ(catalog->IndexOf("game", &problems), 2);
@@ -322,7 +322,7 @@ TEST_F(SceneFileTest, ARefusedSceneLeavesTheActiveSceneInPlace) {
   AssetFolder assets;
   assets.Scenes({R"({"name": "first", "objects": [{"name": "kept"}]})", R"({"name": ["x"], "objects": []})",
                  R"({"name": "third", "settings": {"ambientLight": [1, 2]}, "objects": []})"});
-  engine::World world;
+  engine::EngineWorld world;
   world.LoadAssetFolder(assets.root());
   world.LoadScene(0);
   world.Frame(0.001);
@@ -355,7 +355,7 @@ TEST(BuildListTest, EntriesOutsideTheAssetFolderAreRefused) {
   const std::string inside = (assets.root() / "scenes" / "s0.json").string();
   assets.Write("config/build.json", R"({"scenes": ["scenes/s0.json", "scenes/../../escape.json", ")" + inside +
                                         R"(", "scenes", 7, "", "./"], "quality": [1]})");
-  engine::World world;
+  engine::EngineWorld world;
   std::vector<std::string> defaultQuality = world.quality().names();
   uint64_t before = engine::Log::NextSeq();
   world.LoadAssetFolder(assets.root());
@@ -408,7 +408,7 @@ TEST(BuildListTest, EntriesOutsideTheAssetFolderAreRefused) {
   for (const Broken& b : broken) {
     SCOPED_TRACE(b.build.substr(0, 40));
     assets.Write("config/build.json", b.build);
-    engine::World fresh;
+    engine::EngineWorld fresh;
     try {
       fresh.LoadAssetFolder(assets.root());
       ADD_FAILURE() << "the start should stop";
@@ -418,7 +418,7 @@ TEST(BuildListTest, EntriesOutsideTheAssetFolderAreRefused) {
   }
   std::filesystem::remove(assets.root() / "config" / "build.json");
   std::filesystem::create_directory(assets.root() / "config" / "build.json");
-  engine::World fresh;
+  engine::EngineWorld fresh;
   EXPECT_THROW(fresh.LoadAssetFolder(assets.root()), std::runtime_error);
 }
 
@@ -505,7 +505,7 @@ TEST(TemplateTest, APathLeavingTheResourcesIsRefused) {
   AssetFolder assets;
   assets.Scenes({R"({"name": "s", "objects": []})"});
   assets.Write("resources/crate.json", R"({"objects": [{"name": "crate"}]})");
-  engine::World world;
+  engine::EngineWorld world;
   world.LoadAssetFolder(assets.root());
   world.Frame(0.001);
   EXPECT_NE(world.Instantiate("crate"), nullptr);
@@ -524,7 +524,7 @@ TEST(TemplateTest, APathLeavingTheResourcesIsRefused) {
 TEST(DocumentTextTest, ScenesAndTemplatesLoadFromText) {
   RegisterTestTypes();
   engine::Register<Holder>("Holder");
-  engine::World world;
+  engine::EngineWorld world;
   EXPECT_TRUE(world.LoadSceneFromText(R"({"name": "typed", "objects": [{"name": "a", "children": [{"name": "b"}]}]})",
                                       "typed.json"));
   EXPECT_EQ(world.activeScene().name, "typed");

@@ -47,7 +47,7 @@ struct Slab {
     for (int i = 0; i < frames; ++i) world.Frame(1.0 / 60);
   }
 
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 class VehicleTest : public ::testing::Test, public Slab {};

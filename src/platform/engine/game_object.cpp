@@ -2,19 +2,17 @@
 
 #include <cmath>
 
-#include "type_registry.h"
+#include "engine_world.h"
 #include "lifecycle.h"
-#include "world.h"
+#include "type_registry.h"
 
 namespace engine {
 
 void Transform::Touch() {
   ++version_;
-  World& world = *owner_->world_;
-  ++world.transformVersion_;
   if (owner_->transformWatched_ && !owner_->movedListed_) {
     owner_->movedListed_ = true;
-    world.movedTransforms_.push_back(owner_->handle());
+    EngineWorld::Of(*owner_->world_).movedTransforms_.push_back(owner_->handle());
   }
   for (const auto& child : owner_->children_) child->transform_.Touch();
 }
@@ -79,12 +77,12 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetName(std::string name) {
   name_ = std::move(name);
-  ++world_->treeVersion_;
+  ++EngineWorld::Of(*world_).treeVersion_;
 }
 
 void GameObject::SetTag(std::string tag) {
   tag_ = std::move(tag);
-  ++world_->treeVersion_;
+  ++EngineWorld::Of(*world_).treeVersion_;
 }
 
 void GameObject::SetActive(bool active) {

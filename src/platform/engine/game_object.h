@@ -12,6 +12,7 @@
 
 namespace engine {
 
+class EngineWorld;
 class World;
 struct TypeInfo;
 
@@ -123,9 +124,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string Path() const;
 
  private:
+  friend class EngineWorld;
   friend class Lifecycle;
   friend class Transform;
-  friend class World;
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -133,7 +134,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the world when the object enters a scene
   bool removed_ = false;
-  bool transformWatched_ = false;  // a follower wants to hear when it moves (World::WatchTransform)
+  bool transformWatched_ = false;  // a follower wants to hear when it moves (EngineWorld::WatchTransform)
   bool movedListed_ = false;       // on the world's list of watched objects that moved
   int scene_ = 0;  // the world's scene slot of the root
   GameObject* parent_ = nullptr;  // the parent owns this object, so it outlives the link

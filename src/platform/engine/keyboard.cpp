@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "button.h"
+#include "engine_world.h"
 #include "event_system.h"
 #include "log.h"
-#include "world.h"
 
 namespace engine {
 
@@ -69,7 +69,7 @@ std::string Keyboard::ReadTarget(const Json& t, const Assets& assets, bool hold,
   return "";
 }
 
-Keyboard::Keyboard(World& world, EventSystem& events) : world_(world), events_(events) {}
+Keyboard::Keyboard(EngineWorld& world, EventSystem& events) : world_(world), events_(events) {}
 
 std::string Keyboard::LoadTable(const Json& doc, const std::string& file) {
   bindings_.clear();
@@ -207,7 +207,7 @@ void Keyboard::Follow() {
     Vec2 to{f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
     if (!(to == f->at)) {
       f->at = to;
-      events_.Move(f->id, to, false);
+      events_.Move(f->id, to);
     }
   }
   seenLayout_ = events_.layoutGeneration();

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/call_boundary.h"
+#include "engine/engine_world.h"
 #include "engine/log.h"
 
 namespace physics {
@@ -189,7 +190,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const engine::GameObject*, Followed> followedObjects;
   std::vector<engine::GameObject*> moved;  // reused from step to step
 
-  void Watch(engine::GameObject& object, bool on) { object.world().WatchTransform(object, on); }
+  void Watch(engine::GameObject& object, bool on) { engine::EngineWorld::Of(object.world()).WatchTransform(object, on); }
   Followed& FollowedOf(engine::GameObject& object) {
     Followed& f = followedObjects[&object];
     if (!f.alive) {
@@ -420,12 +421,13 @@ struct PhysicsWorld::Impl {
 
   // The engine world whose objects are registered, and its tree version when the Bullet side
   // last caught up with it: unchanged, nothing was registered, removed or moved in the tree.
-  engine::World* followed = nullptr;
+  engine::EngineWorld* followed = nullptr;
   uint64_t checkedTree = 0;
 
   void Follow(engine::World& world) {
-    assert((followed == nullptr || followed == &world) && "a physics world serves the objects of one engine world");
-    followed = &world;
+    engine::EngineWorld* engineWorld = &engine::EngineWorld::Of(world);
+    assert((followed == nullptr || followed == engineWorld) && "a physics world serves the objects of one engine world");
+    followed = engineWorld;
   }
 
   // The Bullet side up to date with what is registered and where it is: objects moved by code
@@ -574,7 +576,8 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::For(engine::World& world) {
+PhysicsWorld& PhysicsWorld::For(engine::World& face) {
+  engine::EngineWorld& world = engine::EngineWorld::Of(face);
   if (auto* existing = dynamic_cast<PhysicsWorld*>(world.physics())) return *existing;
   auto created = std::make_unique<PhysicsWorld>();
   PhysicsWorld& ref = *created;

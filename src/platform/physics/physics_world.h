@@ -11,6 +11,7 @@
 #include "collider.h"
 #include "collision.h"
 #include "engine/engine.h"
+#include "engine/physics_hook.h"
 #include "rigidbody.h"
 
 namespace physics {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/engine_world.h"
 #include "vehicle_settings.h"
 #include "vehicle_wheel.h"
 
@@ -54,7 +55,7 @@ constexpr float kNoProgressAfter = 6.0f;  // no metre nearer for this long: chan
 constexpr float kManoeuvreFor = 2.4f;     // ...for this long
 constexpr float kProgressStep = 1.0f;     // m
 // --- crossing traffic
-constexpr float kMoverSearchEvery = 2.0f; // s between look-ups of the moving bodies
+constexpr float kMoverSearchEvery = 10.0f; // s between look-ups of the moving bodies
 constexpr float kMovingMs = 0.5f;         // a body moving slower than this is no traffic
 constexpr float kYieldAhead = 25;         // m ahead within which a crossing is judged
 constexpr float kYieldSide = 1.0f;        // m kept between the bus and a mover
@@ -383,7 +384,7 @@ float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Inten
   moverSearchIn_ -= seconds;
   if (moverSearchIn_ <= 0) {
     moverSearchIn_ = kMoverSearchEvery;
-    for (engine::Component* c : v.world().FindComponents(engine::TypeOf<physics::Rigidbody>(), false)) {
+    for (engine::Component* c : engine::EngineWorld::Of(v.world()).FindComponents(engine::TypeOf<physics::Rigidbody>(), false)) {
       auto* body = static_cast<physics::Rigidbody*>(c);
       if (!body->isKinematic || &body->gameObject() == &v.gameObject()) continue;
       bool known = std::any_of(movers_.begin(), movers_.end(), [&](const Mover& m) { return m.body.Get() == body; });

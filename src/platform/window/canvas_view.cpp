@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/engine_world.h"
 #include "engine/event_system.h"
 #include "ui_icons.h"
 #include "vehicle/vehicle.h"
@@ -83,7 +84,7 @@ ScreenFit ScreenFit::For(float width, float height) {
   return f;
 }
 
-void CanvasView::Draw(engine::World& world, ImDrawList& list, ImFont* font, float width, float height) {
+void CanvasView::Draw(engine::EngineWorld& world, ImDrawList& list, ImFont* font, float width, float height) {
   if (world.assetFolder() != lookFolder_) {
     lookFolder_ = world.assetFolder();
     look_.Load(lookFolder_ / "resources" / "look.json");
@@ -95,7 +96,7 @@ void CanvasView::Draw(engine::World& world, ImDrawList& list, ImFont* font, floa
   for (const engine::UiElement& e : world.events().layout().elements()) DrawElement(world, e, list);
 }
 
-void CanvasView::DrawElement(engine::World& world, const engine::UiElement& e, ImDrawList& list) {
+void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement& e, ImDrawList& list) {
   GameObject* object = e.object.Get();
   if (object == nullptr) return;
   GameObject& o = *object;

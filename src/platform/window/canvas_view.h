@@ -28,12 +28,12 @@ struct ScreenFit {
 class CanvasView {
  public:
   // Draws every canvas; a backdrop and a canvas's own background cover the whole window.
-  void Draw(engine::World& world, ImDrawList& list, ImFont* font, float windowWidth, float windowHeight);
+  void Draw(engine::EngineWorld& world, ImDrawList& list, ImFont* font, float windowWidth, float windowHeight);
   // Where an object was drawn by the last Draw, in window points; false when it was not.
   bool RectOf(const engine::GameObject& object, UiRect& out) const;
 
  private:
-  void DrawElement(engine::World& world, const engine::UiElement& e, ImDrawList& list);
+  void DrawElement(engine::EngineWorld& world, const engine::UiElement& e, ImDrawList& list);
 
   ScreenFit fit_;
   UiRect window_;

@@ -12,6 +12,7 @@
 
 #include "ad_overlay.h"
 #include "canvas_view.h"
+#include "engine/engine_world.h"
 #include "engine/event_system.h"
 #include "engine/keyboard.h"
 #include "png_writer.h"
@@ -64,7 +65,6 @@ struct GameWindow::State {
   struct Sound {
     engine::Handle<engine::AudioSource> source;
     bool playing = false;
-    int shots = 0;
   };
   std::unordered_map<const void*, Sound> sounds;
 
@@ -191,7 +191,7 @@ int FingerPointer(std::vector<SDL_FingerID>& fingers, SDL_FingerID id, bool add)
 
 }  // namespace
 
-bool GameWindow::ReadInput(engine::World& world, bool play) {
+bool GameWindow::ReadInput(engine::EngineWorld& world, bool play) {
   engine::EventSystem& events = world.events();
   engine::Keyboard& keyboard = world.keyboard();
   int w = 0, h = 0;
@@ -272,24 +272,24 @@ bool GameWindow::ReadInput(engine::World& world, bool play) {
   return !s_->closed;
 }
 
-void GameWindow::PlaySounds(engine::World& world) {
-  // A sound starts when its source goes from silent to playing, or plays one more shot.
+void GameWindow::PlaySounds(engine::EngineWorld& world) {
+  // A sound starts when its source goes from silent to playing.
   std::unordered_map<const void*, State::Sound> now;
   world.ForEachObject([&](engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
     auto* source = o.GetComponent<engine::AudioSource>();
     if (source == nullptr) return;
-    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying(), source->shotsPlayed()};
+    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying()};
     auto old = s_->sounds.find(source);
     bool known = old != s_->sounds.end() && old->second.source.SameAs(current.source);
-    bool started = known ? (current.playing && !old->second.playing) || current.shots > old->second.shots : false;
+    bool started = known && current.playing && !old->second.playing;
     if (started && source->clip && !source->loop && !source->mute) s_->tones->Play(ToneFor(*source->clip));
     now[source] = current;
   });
   s_->sounds = std::move(now);
 }
 
-void GameWindow::Draw(engine::World& world, const ads_sdk::AdNetwork* ads) {
+void GameWindow::Draw(engine::EngineWorld& world, const ads_sdk::AdNetwork* ads) {
   int w = pixelWidth(), h = pixelHeight();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();

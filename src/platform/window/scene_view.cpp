@@ -6,8 +6,9 @@
 #include <cmath>
 #include <cstddef>
 
-#include "canvas_view.h"
+#include "engine/engine_world.h"
 #include "engine/log.h"
+#include "engine/ui_layout.h"
 
 namespace window {
 
@@ -184,7 +185,7 @@ bool SceneView::Visible(const engine::Vec3& c, float radius) const {
   return true;
 }
 
-void SceneView::AddRenderer(engine::World& world, const Renderer& r) {
+void SceneView::AddRenderer(engine::EngineWorld& world, const Renderer& r) {
   const engine::MeshRenderer& mr = *r.renderer;
   const GpuMesh* mesh = mr.mesh.empty() ? nullptr : meshes_->Find(mr.mesh);
   Mat4 model = r.world * Mat4::Translation(mr.center);
@@ -400,7 +401,7 @@ void SceneView::DrawBatch(const GlProgram& program, const Key& key, const std::v
   stats_.triangles += static_cast<size_t>(key.count / 3) * instances.size();
 }
 
-void SceneView::Draw(engine::World& world, int width, int height, ImFont* font) {
+void SceneView::Draw(engine::EngineWorld& world, int width, int height, ImFont* font) {
   stats_ = Stats{};
   solid_.clear();
   translucent_.clear();

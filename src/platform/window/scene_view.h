@@ -43,7 +43,7 @@ class SceneView {
   std::string Init();
   // Draws into the window's framebuffer of `width` x `height` pixels, at the world's quality
   // level; `font` (the interface's, its atlas uploaded) writes the words on objects.
-  void Draw(engine::World& world, int width, int height, ImFont* font);
+  void Draw(engine::EngineWorld& world, int width, int height, ImFont* font);
 
   // What the last frame drew.
   struct Stats {
@@ -112,7 +112,7 @@ class SceneView {
     engine::Vec3 sunDirection{0.3f, -1, 0.4f};
   };
   void Gather(engine::GameObject& o, const Mat4& parent, Gathered& into);
-  void AddRenderer(engine::World& world, const Renderer& r);
+  void AddRenderer(engine::EngineWorld& world, const Renderer& r);
   void AddParticles(const engine::ParticleSystem& p, const Mat4& world, float time);
   void DrawBatch(const GlProgram& program, const Key& key, const std::vector<Instance>& instances);
   void BindInstances(const std::vector<Instance>& instances);
