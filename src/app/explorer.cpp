@@ -358,6 +358,8 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
     return result;
   }
   RegisterAllTypes();
+  // Every launch is forked from here and finds the asset folder read.
+  if (config.game.catalog != nullptr) config.game.catalog->ReadAhead(config.game.assetDir);
   ProcessPlan plan;
   plan.replay = replay;
   plan.seed = options.seed;

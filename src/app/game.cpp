@@ -102,7 +102,7 @@ Game::Game(const GameOptions& options)
 
   // The ad-unit ids live in configuration, not in the scene.
   try {
-    adUnits_ = LoadAdUnits(options_.assetDir);
+    adUnits_ = LoadAdUnits(options_.assetDir, catalog_.get());
   } catch (const std::exception& e) {
     engine::Log::Error(std::string(e.what()) + "; ads are served for no ad unit");
     adUnits_ = {{"enableTestAds", false}, {"production", nlohmann::json::object()}, {"test", nlohmann::json::object()}};
