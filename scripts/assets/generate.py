@@ -88,7 +88,7 @@ SPRITES = {
     "win_panel": ([900, 620], [0.08, 0.1, 0.16, 0.94], "panel_win"), "fail_panel": ([900, 620], [0.08, 0.1, 0.16, 0.94], "panel_fail"),
     "hud_bar": ([1920, 110], [0, 0, 0, 0.35]), "engine_button": ([260, 260], [0.85, 0.15, 0.1, 0.95]),
     "instructions": ([1100, 700], [0.08, 0.1, 0.16, 0.95]), "loading_screen": ([1920, 1080], [0.05, 0.07, 0.12, 1]),
-    "cash_notice": ([360, 120], [1, 0.8, 0.22, 0.95], "pill"), "readout": ([200, 150], [0.07, 0.08, 0.11, 0.72]), "coin": ([64, 64], [1, 0.8, 0.2, 1], "coin"),
+    "cash_notice": ([360, 120], [1, 0.8, 0.22, 0.95], "pill"), "coin": ([64, 64], [1, 0.8, 0.2, 1], "coin"),
 }
 AUDIO = {
     "gp_music_0": 120, "gp_music_1": 110, "gp_music_2": 130, "gp_music_3": 100, "horn_0": 1.2, "horn_1": 1.0,
@@ -441,7 +441,7 @@ def scene():
             # the readout stays).
             obj("Readout", [860, 80, 0], None, [comp("VehicleReadout", gearLabel="Canvas/Controls/Readout/Gear",
                                                      speedLabel="Canvas/Controls/Readout/Speed"),
-                                                comp("Image", sprite="readout", raycastTarget=False)], [
+                                                comp("Image", sprite="hud_button", raycastTarget=False)], [
                 obj("Gear", [0, 25, 0], None, [comp("Text", text="N", fontSize=72)], size=(200, 90), layer=5),
                 obj("Speed", [0, -45, 0], None, [comp("Text", text="0 km/h", fontSize=34)], size=(200, 50), layer=5),
             ], size=(200, 150), layer=5),
