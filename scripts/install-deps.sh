@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev libbullet-dev
-  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libimgui-dev libepoxy-dev libstb-dev libassimp-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   dpkg-dev file desktop-file-utils
 )

@@ -113,14 +113,18 @@ TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
 
 TEST_F(SceneFileTest, RenderersAndLightsReadShapesAndTypesByName) {
   auto errors = Load(R"([{"name": "ramp", "components": [
-    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "size": [4, 1, 10], "center": [0, 0.5, 0], "glow": true}},
+    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "mesh": "ramp_kit", "size": [4, 1, 10], "center": [0, 0.5, 0],
+                                        "glow": true, "castShadows": false}},
     {"type": "Light", "fields": {"type": "Spot", "color": [1, 0.9, 0.7], "spotAngle": 45}}]}])");
   ASSERT_TRUE(errors.empty()) << errors.front();
   auto* r = world().FindObject("ramp")->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->shape, engine::MeshShape::Wedge);
+  // The mesh is a name only: nothing headless opens it (there is no such file).
+  EXPECT_EQ(r->mesh, "ramp_kit");
   EXPECT_EQ(r->size.z, 10.0f);
   EXPECT_TRUE(r->glow);
+  EXPECT_FALSE(r->castShadows);
   auto* l = world().FindObject("ramp")->GetComponent<engine::Light>();
   EXPECT_EQ(l->type, engine::LightType::Spot);
   EXPECT_EQ(l->color.a, 1.0f);

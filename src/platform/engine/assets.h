@@ -20,6 +20,7 @@ struct Sprite {
   std::string text;  // what the picture says ("3", "GO"), drawn over its colour; may be empty
 };
 
+// A texture's colour is what its picture (textures/NAME.png, the window's alone) averages to.
 struct Texture {
   std::string name;
   Color color;

@@ -294,7 +294,7 @@ void GameWindow::Draw(engine::EngineWorld& world, const ads_sdk::AdNetwork* ads)
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  s_->scene->Draw(world, w, h);
+  s_->scene->Draw(world, w, h, s_->font);
   ImGuiIO& io = ImGui::GetIO();
   s_->canvas.Draw(world, *ImGui::GetBackgroundDrawList(), s_->font, io.DisplaySize.x, io.DisplaySize.y);
   if (ads != nullptr)
@@ -322,6 +322,13 @@ std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void GameWindow::WaitForDrawing() { glFinish(); }
+
+void GameWindow::DrawBare() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, pixelWidth(), pixelHeight());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 void GameWindow::Present() {
   SDL_GL_SwapWindow(s_->window);
