@@ -175,6 +175,8 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
+    # Fields beyond the yard, out to where the fog hides everything: only seen.
+    children.append(obj("Outskirts", [0, -0.03, 40], None, [mesh("Plane", "Grass", [1400, 0.02, 1400])]))
     children += streets()
     # A bus that leaves the ground, over its edge or off a ramp, falls into this zone: under the
     # ground and far around it.

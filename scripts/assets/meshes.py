@@ -173,11 +173,18 @@ def bus(s, name, origin=(0.0, 0.0, 0.0)):
     box(trim, (-fw - 0.02, s.floor - 0.02, hl - 0.05), (fw + 0.02, s.floor + 0.3, hl + 0.09))
     plate = m.part("NumberPlate")
     box(plate, (-0.26, s.floor + 0.07, hl + 0.09), (0.26, s.floor + 0.2, hl + 0.1), faces="Z")
-    # The back: window, tail lamps, bumper.
+    # The back: a window under a route number, the engine's grille, tail lamps, bumper.
     zb = -hl - 0.004
+    top = s.windows[-1][1]
     if s.doors:
-        polygon(glass, [(-0.8, s.windows[0][0] + 0.2, zb), (0.8, s.windows[0][0] + 0.2, zb), (0.8, s.windows[-1][1], zb),
-                        (-0.8, s.windows[-1][1], zb)], (0, 0, -1))
+        polygon(trim, [(-0.86, s.windows[0][0] + 0.14, zb + 0.001), (0.86, s.windows[0][0] + 0.14, zb + 0.001),
+                       (0.86, top + 0.26, zb + 0.001), (-0.86, top + 0.26, zb + 0.001)], (0, 0, -1))
+        polygon(glass, [(-0.8, s.windows[0][0] + 0.2, zb), (0.8, s.windows[0][0] + 0.2, zb), (0.8, top - 0.05, zb),
+                        (-0.8, top - 0.05, zb)], (0, 0, -1))
+        polygon(sign, [(-0.3, top + 0.01, zb), (0.3, top + 0.01, zb), (0.3, top + 0.2, zb), (-0.3, top + 0.2, zb)], (0, 0, -1))
+        for k in range(5):
+            y = s.floor + 1.08 + k * 0.1
+            box(trim, (-0.62, y, -hl - 0.012), (0.62, y + 0.05, -hl + 0.01), faces="z")
     tail = m.part("TailLamp")
     for side in (-1, 1):
         x0, x1 = sorted((side * (fw - 0.1), side * (fw - 0.34)))

@@ -77,7 +77,8 @@ std::filesystem::path DefaultDataDir() {
 
 Game::Game(const GameOptions& options)
     : options_(options),
-      store_(options.dataDir / "prefs.db"),
+      // The store opens while the rest of the game starts; its first use waits for it.
+      store_(options.dataDir / "prefs.db", prefs::PrefStore::InBackground{}),
       catalog_(options.catalog ? options.catalog : std::make_shared<engine::SceneCatalog>()),
       world_(catalog_) {
   RegisterAllTypes();

@@ -109,7 +109,7 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
   list.PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), false);
   if (e.kind == engine::UiElement::Kind::Backdrop) {
     if (auto* backdrop = o.GetComponent<engine::Backdrop>(); backdrop != nullptr && backdrop->color.a > 0.004f)
-      list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(backdrop->color));
+      DrawBackdrop(list, rect, backdrop->color);
     list.PopClipRect();
     return;
   }

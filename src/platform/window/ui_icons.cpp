@@ -94,6 +94,14 @@ void Arrow(ImDrawList& list, ImVec2 c, float r, float angle, ImU32 color) {
 
 }  // namespace
 
+void DrawBackdrop(ImDrawList& list, const UiRect& r, engine::Color color) {
+  const float edge = std::min(1.0f, color.a * 1.3f), middle = color.a * 0.85f;
+  const float y = (r.y0 + r.y1) / 2;
+  const ImU32 outer = Col(color.r, color.g, color.b, edge), inner = Col(color.r, color.g, color.b, middle);
+  list.AddRectFilledMultiColor(ImVec2(r.x0, r.y0), ImVec2(r.x1, y), outer, outer, inner, inner);
+  list.AddRectFilledMultiColor(ImVec2(r.x0, y), ImVec2(r.x1, r.y1), inner, inner, outer, outer);
+}
+
 engine::Color ControlFace(bool held) {
   return held ? engine::Color{0.7f, 0.7f, 0.7f, 0.92f} : engine::Color{0.07f, 0.08f, 0.11f, 0.72f};
 }

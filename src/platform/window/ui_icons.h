@@ -22,6 +22,10 @@ bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, 
 // control's dark face, dark on its light face while held.
 void DrawControlIcon(ImDrawList& list, ImFont* font, vehicle::VehicleControl control, const UiRect& r, float unit, bool held);
 
+// A modal panel's backdrop: its colour, a little deeper towards the top and bottom edges, so that
+// the panel in the middle stands out.
+void DrawBackdrop(ImDrawList& list, const UiRect& r, engine::Color color);
+
 // The face of a driving control: translucent dark, light while held.
 engine::Color ControlFace(bool held);
 
