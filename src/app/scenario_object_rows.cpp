@@ -152,7 +152,10 @@ Outcome CheckField(ScenarioContext& s, const CheckCall& k) {
 Outcome Boolean(const CheckCall& k, const std::string& name, bool actual) {
   const Operand& want = k.operands[1];
   if (want.flag == actual) return Pass();
-  return Got(name + " " + k.row->name + " " + want.text(), actual ? "true" : "false");
+  std::string expected;
+  expected.reserve(name.size() + k.row->name.size() + want.text().size() + 2);
+  expected.append(name).append(" ").append(k.row->name).append(" ").append(want.text());
+  return Got(expected, actual ? "true" : "false");
 }
 
 Outcome CheckText(ScenarioContext& s, const CheckCall& k) {

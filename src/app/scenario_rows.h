@@ -30,7 +30,10 @@ Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
   std::string error;
   engine::GameObject* o = s.Resolve(k.operands[0].text(), error);
   if (o == nullptr) return Error(error);
-  return check(*o, "\"" + o->name() + "\"");
+  std::string name;
+  name.reserve(o->name().size() + 2);
+  name.append("\"").append(o->name()).append("\"");
+  return check(*o, name);
 }
 
 // The object a command's first operand names; null, with the command failed, when none.
