@@ -152,6 +152,13 @@ Outcome ScenarioContext::Evaluate(const CheckCall& check) {
   return check.row->evaluate(*this, check);
 }
 
+Outcome ScenarioContext::EvaluateQuietly(const CheckCall& check) {
+  explaining_ = false;
+  Outcome o = Evaluate(check);
+  explaining_ = true;
+  return o;
+}
+
 Component* ScenarioContext::TheComponent(const engine::TypeInfo& type, std::string& error) {
   const uint64_t tree = game_->world().treeVersion();
   FoundComponent& found = foundComponents_[&type];
@@ -203,9 +210,10 @@ const ScenarioContext::ParsedField& ScenarioContext::ParseField(const std::strin
   return parsedFields_.emplace(ref, std::move(p)).first->second;
 }
 
-ScenarioContext::FieldRef ScenarioContext::ResolveField(const std::string& ref) {
+ScenarioContext::FieldRef ScenarioContext::ResolveField(const std::string& ref) { return ResolveField(ParseField(ref)); }
+
+ScenarioContext::FieldRef ScenarioContext::ResolveField(const ParsedField& p) {
   FieldRef r;
-  const ParsedField& p = ParseField(ref);
   r.index = p.index;
   if (!p.error.empty()) {
     r.error = p.error;
@@ -266,7 +274,7 @@ GameObject* ScenarioContext::Resolve(const std::string& ref, std::string& error)
       return nullptr;
     }
   } else if (p.fieldRef != nullptr) {
-    FieldRef f = ResolveField(p.base);
+    FieldRef f = ResolveField(*p.fieldRef);
     if (f.field == nullptr) {
       error = f.error;
       return nullptr;

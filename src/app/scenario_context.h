@@ -103,6 +103,11 @@ class ScenarioContext {
 
   // A check against the current state (a check that needs a game fails without one).
   Outcome Evaluate(const CheckCall& check);
+  // The same, where only whether it holds is wanted (a check waited on fails at every frame
+  // until it holds, and only its last failure is reported): a check may then fail without
+  // saying why. A check asks explaining() before it spends time on its message.
+  Outcome EvaluateQuietly(const CheckCall& check);
+  bool explaining() const { return explaining_; }
 
   // An object by name or path, Type.field[i] (the object that field refers to), or a reference
   // row's word (`bus`, `tag:TAG`); then /n (child n) or /Name (child by name) steps.
@@ -209,7 +214,9 @@ class ScenarioContext {
   };
   const ParsedRef& Parse(const std::string& ref);
   const ParsedField& ParseField(const std::string& ref);
+  FieldRef ResolveField(const ParsedField& parsed);
   std::map<std::string, ParsedRef, std::less<>> parsedRefs_;
+  bool explaining_ = true;
   std::map<std::string, ParsedField, std::less<>> parsedFields_;
 };
 
