@@ -1,6 +1,6 @@
 // One physics step of a level-sized scene (200 static boxes, 20 dynamic bodies, 30 triggers)
-// through the engine's physics layer, beside Bullet's bare step of the same world built by hand.
-// The ratio of the two is the layer's overhead.
+// through the engine's physics layer, beside Bullet's bare step of the same world built by hand
+// with the layer's settings. The ratio of the two is the layer's overhead.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "physics/bullet_access.h"
 #include "physics/physics.h"
 
 namespace {
@@ -72,18 +73,22 @@ void BM_PhysicsStepEngine(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepEngine)->Unit(benchmark::kMillisecond);
 
-// The same world straight on Bullet: boxes as compound bodies, static objects, and
-// no-response triggers, with the same collision filtering.
+// The same world straight on Bullet, set up as the physics layer sets up its own (its pools,
+// its world settings, static colliders asleep as static objects, the same collision groups):
+// boxes as compound bodies, static objects, and no-response triggers.
 void BM_PhysicsStepBareBullet(benchmark::State& state) {
-  enum : int { kDyn = 1, kStat = 2, kTrig = 16 };
+  // The layer's collision groups and what each meets (no kinematic bodies or triggers on bodies
+  // here, but the masks name them as the layer's do).
+  enum : int { kDyn = 1, kStat = 2, kKin = 4, kBodyTrig = 8, kStatTrig = 16 };
+  constexpr int kAllGroups = kDyn | kStat | kKin | kBodyTrig | kStatTrig;
   for (auto _ : state) {
     state.PauseTiming();
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config(physics::BulletAccess::PoolSizes());
     btCollisionDispatcher dispatcher(&config);
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-    world.setGravity(btVector3(0, -9.81f, 0));
+    physics::BulletAccess::Configure(world, broadphase);
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
@@ -96,14 +101,15 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
       o->setCollisionShape(shape);
       o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
       o->setCollisionFlags(flags);
-      o->setActivationState(DISABLE_DEACTIVATION);
+      o->setActivationState(ISLAND_SLEEPING);
       world.addCollisionObject(o.get(), group, mask);
       objects.push_back(std::move(o));
     };
-    for (const Layout& s : Statics()) place(box(s.size), s.position, btCollisionObject::CF_STATIC_OBJECT, kStat, kDyn);
+    for (const Layout& s : Statics())
+      place(box(s.size), s.position, btCollisionObject::CF_STATIC_OBJECT, kStat, kDyn | kBodyTrig);
     for (int i = 0; i < kTriggers; ++i)
       place(box({2, 2, 2}), TriggerAt(i), btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE,
-            kTrig, kDyn);
+            kStatTrig, kDyn | kKin | kBodyTrig);
     for (int i = 0; i < kDynamic; ++i) {
       auto compound = std::make_unique<btCompoundShape>();
       compound->addChildShape(btTransform::getIdentity(), box({1, 1, 1}));
@@ -114,7 +120,7 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
       info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z));
       auto body = std::make_unique<btRigidBody>(info);
       body->setActivationState(DISABLE_DEACTIVATION);
-      world.addRigidBody(body.get(), kDyn, kDyn | kStat | kTrig);
+      world.addRigidBody(body.get(), kDyn, kAllGroups);
       shapes.push_back(std::move(compound));
       bodies.push_back(std::move(body));
     }

@@ -54,15 +54,6 @@ engine::Quat Quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; 
 
 btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
 
-// Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
-// keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
-btDefaultCollisionConstructionInfo PoolSizes() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledManifolds;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledAlgorithms;
-  return info;
-}
-
 }  // namespace
 
 struct BodyEntry;
@@ -92,7 +83,7 @@ struct BodyEntry {
 };
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config{PoolSizes()};
+  btDefaultCollisionConfiguration config{BulletAccess::PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -123,16 +114,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Entry> entries;  // raised by the last step, delivered by DeliverEvents
 
-  Impl() {
-    world.setGravity(btVector3(0, kGravity, 0));
-    world.setForceUpdateAllAabbs(false);
-    // A moving object's bounds in the broadphase reach a quarter of its size ahead along its motion,
-    // so that the tree is rebuilt around it every few steps rather than at every one.
-    broadphase.setVelocityPrediction(0.5f);
-    // A knocked prop settles quickly: it sleeps after half a second at rest (Bullet's default is
-    // 2 s). Only bodies that may sleep ever do, so nothing else feels it.
-    gDeactivationTime = kSettleSeconds;
-  }
+  Impl() { BulletAccess::Configure(world, broadphase); }
   ~Impl() { Clear(); }
 
   void Clear() {
@@ -690,6 +672,28 @@ bool PhysicsWorld::Sleeping(const Rigidbody& b) const {
 }
 
 // --- for packages built on Bullet ------------------------------------------------------------
+
+// Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
+// keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo BulletAccess::PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledManifolds;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledAlgorithms;
+  return info;
+}
+
+void BulletAccess::Configure(btDiscreteDynamicsWorld& world, btDbvtBroadphase& broadphase) {
+  world.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
+  // Only what moves has its bounds refreshed at a step: static colliders sleep, and one moved by
+  // code has its bounds refreshed when it is synced.
+  world.setForceUpdateAllAabbs(false);
+  // A moving object's bounds in the broadphase reach a quarter of its size ahead along its motion,
+  // so that the tree is rebuilt around it every few steps rather than at every one.
+  broadphase.setVelocityPrediction(0.5f);
+  // A knocked prop settles quickly: it sleeps after half a second at rest (Bullet's default is
+  // 2 s). Only bodies that may sleep ever do, so nothing else feels it.
+  gDeactivationTime = kSettleSeconds;
+}
 
 btDiscreteDynamicsWorld& BulletAccess::World(PhysicsWorld& physics) {
   physics.impl_->Prepare();

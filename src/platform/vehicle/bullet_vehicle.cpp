@@ -27,7 +27,7 @@ struct BulletVehicle::Impl {
   btCollisionWorld* world = nullptr;
   btRigidBody* chassis = nullptr;
   uint64_t generation = 0;
-  std::unique_ptr<SkipTriggersRaycaster> raycaster;
+  std::unique_ptr<WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
 
   void Configure(btWheelInfo& w, float nWheels) const {
@@ -49,7 +49,7 @@ struct BulletVehicle::Impl {
       for (int i = 0; i < vehicle->getNumWheels(); ++i) rotation.push_back(vehicle->getWheelInfo(i).m_rotation);
     world = into;
     chassis = body;
-    raycaster = std::make_unique<SkipTriggersRaycaster>(into, body);
+    raycaster = std::make_unique<WheelRaycaster>(into, body, &StopsWheels);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = tune.suspensionStiffness;
     tuning.m_suspensionCompression = tune.dampingCompression;
@@ -101,20 +101,7 @@ bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbod
     v.setBrake(commands[i].brakeForce * dt, i);
     v.setSteeringValue(commands[i].steer, i);
   }
-  // The box of this step's wheel rays, as the raycast vehicle will cast them (from each
-  // hard point along the suspension, rest length plus radius): one broadphase query for all.
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  for (int i = 0; i < v.getNumWheels(); ++i) {
-    btWheelInfo& w = v.getWheelInfo(i);
-    v.updateWheelTransformsWS(w, false);
-    const btVector3& from = w.m_raycastInfo.m_hardPointWS;
-    btVector3 to = from + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
-    lo.setMin(from);
-    lo.setMin(to);
-    hi.setMax(from);
-    hi.setMax(to);
-  }
-  impl_->raycaster->Gather(lo, hi);
+  impl_->raycaster->Gather(v);
   v.updateVehicle(dt);
   impl_->raycaster->Release();
   for (int i = 0; i < v.getNumWheels(); ++i) {
