@@ -8,15 +8,29 @@
 
 namespace engine {
 
+// A change bumps the versions of the whole subtree; a watched object among them is listed once
+// until the list is taken. Most objects are leaves (the parts of a model), which cost a bump each.
 void Transform::Touch() {
-  ++version_;
   World& world = *owner_->world_;
   ++world.transformVersion_;
-  if (owner_->transformWatched_ && !owner_->movedListed_) {
-    owner_->movedListed_ = true;
-    world.movedTransforms_.push_back(owner_->handle());
+  ++version_;
+  GameObject& o = *owner_;
+  if (o.transformWatched_ && !o.movedListed_) [[unlikely]] ListMoved(world);
+  if (!o.children_.empty()) TouchChildren(o, world);
+}
+
+void Transform::TouchChildren(GameObject& parent, World& world) {
+  for (const auto& child : parent.children_) {
+    GameObject& c = *child;
+    ++c.transform_.version_;
+    if (c.transformWatched_ && !c.movedListed_) [[unlikely]] c.transform_.ListMoved(world);
+    if (!c.children_.empty()) TouchChildren(c, world);
   }
-  for (const auto& child : owner_->children_) child->transform_.Touch();
+}
+
+[[gnu::noinline]] void Transform::ListMoved(World& world) {
+  owner_->movedListed_ = true;
+  world.movedTransforms_.push_back(owner_->handle());
 }
 
 Vec3 Transform::position() const {

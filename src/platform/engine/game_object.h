@@ -25,6 +25,12 @@ class Transform {
   void SetLocalRotation(const Quat& q) { localRotation_ = q; Touch(); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::FromEuler(e)); }
   void SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
+  // Both at once: one change for followers, one walk of the subtree.
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    Touch();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -55,6 +61,8 @@ class Transform {
  private:
   friend class GameObject;
   void Touch();
+  static void TouchChildren(GameObject& parent, World& world);
+  void ListMoved(World& world);
   Vec3 LocalPositionFor(const Vec3& world) const;
   Quat LocalRotationFor(const Quat& world) const;
   GameObject* owner_ = nullptr;

@@ -58,7 +58,7 @@ void Lifecycle::RunStep(std::vector<Component*>& list, const char* name) {
     compactAfterPhase_ = false;
     PurgeRemoved();
   }
-  MergeAttached();
+  if (!attachedDuringPhase_.empty()) MergeAttached();
 }
 
 void Lifecycle::MergeAttached() {

@@ -80,6 +80,7 @@ struct BodyEntry {
   // ground, nothing to predict, integrate or sort into islands) until a mover comes near.
   bool resting = false;
   btVector3 lastOrigin{0, 0, 0};  // where it was before the last step (a kinematic body's way)
+  bool followedOnObject = false;  // a trigger of its own object follows its pose
 };
 
 struct PhysicsWorld::Impl {
@@ -339,7 +340,9 @@ struct PhysicsWorld::Impl {
       b->seenVersion = rb->transform().version();
       b->lastOrigin = b->body->getWorldTransform().getOrigin();
       bodyByKey[rb] = b.get();
-      FollowedOf(rb->gameObject()).body = b.get();
+      Followed& followers = FollowedOf(rb->gameObject());
+      followers.body = b.get();
+      b->followedOnObject = !followers.colliders.empty();
     }
     dirty = false;
   }
@@ -407,13 +410,18 @@ struct PhysicsWorld::Impl {
     c.seenVersion = v;
   }
 
-  // The poses of the bodies that moved (those not resting) back to their objects.
+  // The poses of the bodies that moved (those not resting) back to their objects. This move is
+  // the physics world's own: the object is not listed as moved by code for it (it would only be
+  // found up to date at the next step), unless a trigger on it follows its pose.
   void WriteBack() {
     for (BodyEntry* b : moving) {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
       const btTransform& t = b->body->getWorldTransform();
+      engine::GameObject& object = rb->gameObject();
+      if (!b->followedOnObject) Watch(object, false);
       rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(t.getRotation()));
+      if (!b->followedOnObject) Watch(object, true);
       b->seenVersion = rb->transform().version();
     }
   }
@@ -480,8 +488,7 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::For(engine::World& world) {
-  if (auto* existing = dynamic_cast<PhysicsWorld*>(world.physics())) return *existing;
+PhysicsWorld& PhysicsWorld::Install(engine::World& world) {
   auto created = std::make_unique<PhysicsWorld>();
   PhysicsWorld& ref = *created;
   world.SetPhysics(std::move(created));
@@ -535,6 +542,7 @@ void PhysicsWorld::Step(float seconds) {
 
 void PhysicsWorld::DeliverEvents() {
   Impl& s = *impl_;
+  if (s.entries.empty()) return;
   std::vector<Impl::Entry> entries;
   entries.swap(s.entries);
   std::sort(entries.begin(), entries.end(), [](const Impl::Entry& a, const Impl::Entry& b) { return a.pair < b.pair; });

@@ -5,6 +5,7 @@
 // Events come in a fixed order (by the colliders' registration), so a run repeats exactly.
 #include <memory>
 #include <set>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 namespace physics {
 
-class PhysicsWorld : public engine::PhysicsHook {
+class PhysicsWorld final : public engine::PhysicsHook {
  public:
   static constexpr float kGravity = -9.81f;
   // Bullet's preallocated pools: contact manifolds (one per pair of shapes whose bounds
@@ -27,8 +28,14 @@ class PhysicsWorld : public engine::PhysicsHook {
 
   PhysicsWorld();
   ~PhysicsWorld() override;
-  // The physics world of `world`, created and installed on first use.
-  static PhysicsWorld& For(engine::World& world);
+  // The physics world of `world`, created and installed on first use. Asked several times a
+  // step, so it is a type comparison (the class is final) rather than a dynamic cast.
+  static PhysicsWorld& For(engine::World& world) {
+    engine::PhysicsHook* hook = world.physics();
+    if (hook != nullptr && typeid(*hook) == typeid(PhysicsWorld)) [[likely]]
+      return static_cast<PhysicsWorld&>(*hook);
+    return Install(world);
+  }
 
   void Add(Collider& c);
   void Remove(Collider& c);
@@ -62,6 +69,7 @@ class PhysicsWorld : public engine::PhysicsHook {
   bool Sleeping(const Rigidbody& b) const;
 
  private:
+  static PhysicsWorld& Install(engine::World& world);
   friend struct BulletAccess;
   struct Impl;
   std::unique_ptr<Impl> impl_;

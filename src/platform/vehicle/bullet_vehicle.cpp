@@ -84,8 +84,7 @@ void BulletVehicle::SetTune(const VehicleTune& tune, float chassisMass) {
     impl_->Configure(impl_->vehicle->getWheelInfo(i), static_cast<float>(mounts_.size()));
 }
 
-bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbody& body,
-                         const std::vector<WheelCommand>& commands, float dt) {
+bool BulletVehicle::Prepare(physics::PhysicsWorld& physics, const physics::Rigidbody& body) {
   btDiscreteDynamicsWorld& world = physics::BulletAccess::World(physics);
   btRigidBody* chassis = physics::BulletAccess::Body(physics, body);
   if (chassis == nullptr || chassis->getInvMass() == 0) return false;
@@ -94,18 +93,28 @@ bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbod
     impl_->Build(mounts_, chassis, &world);
     impl_->generation = generation;
   }
+  return true;
+}
+
+engine::Vec3 BulletVehicle::chassisVelocity() const { return Vec(impl_->chassis->getLinearVelocity()); }
+
+void BulletVehicle::SetChassisVelocity(const engine::Vec3& v) { impl_->chassis->setLinearVelocity(Bt(v)); }
+
+void BulletVehicle::Step(const std::vector<WheelCommand>& commands, float dt) {
   btRaycastVehicle& v = *impl_->vehicle;
+  // Straight into the wheels (what applyEngineForce, setBrake and setSteeringValue write).
   for (int i = 0; i < v.getNumWheels() && static_cast<size_t>(i) < commands.size(); ++i) {
-    v.applyEngineForce(commands[i].engineForce, i);
+    btWheelInfo& w = v.m_wheelInfo[i];
+    w.m_engineForce = commands[i].engineForce;
     // Bullet's brake is the largest impulse a wheel's rolling friction may apply in one step.
-    v.setBrake(commands[i].brakeForce * dt, i);
-    v.setSteeringValue(commands[i].steer, i);
+    w.m_brake = commands[i].brakeForce * dt;
+    w.m_steering = commands[i].steer;
   }
   impl_->raycaster->Gather(v);
   v.updateVehicle(dt);
   impl_->raycaster->Release();
   for (int i = 0; i < v.getNumWheels(); ++i) {
-    const btWheelInfo& w = v.getWheelInfo(i);
+    const btWheelInfo& w = v.m_wheelInfo[i];
     WheelReport& r = reports_[static_cast<size_t>(i)];
     r.grounded = w.m_raycastInfo.m_isInContact;
     r.suspensionLength = r.grounded ? w.m_raycastInfo.m_suspensionLength : impl_->tune.suspensionRestLength;
@@ -113,7 +122,6 @@ bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbod
     r.rotation = w.m_rotation;
     r.contactNormal = r.grounded ? Vec(w.m_raycastInfo.m_contactNormalWS) : engine::Vec3{0, 1, 0};
   }
-  return true;
 }
 
 engine::Vec3 BulletVehicle::groundNormal() const {
