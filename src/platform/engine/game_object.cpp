@@ -8,27 +8,25 @@
 
 namespace engine {
 
-// A change bumps the versions of the whole subtree; a watched object among them is listed once
-// until the list is taken. Most objects are leaves (the parts of a model), which cost a bump each.
+// A change stamps this transform; the watched objects at or below it are listed once until the
+// list is taken (the walk goes only where some are).
 void Transform::Touch() {
   World& world = *owner_->world_;
-  ++world.transformVersion_;
-  ++version_;
+  version_ = ++world.transformVersion_;
   GameObject& o = *owner_;
   if (o.transformWatched_ && !o.movedListed_) [[unlikely]] ListMoved(world);
-  if (!o.children_.empty()) TouchChildren(o, world);
+  if (o.watchedBelow_ > 0) [[unlikely]] ListWatchedBelow(o, world);
 }
 
-void Transform::TouchChildren(GameObject& parent, World& world) {
+void Transform::ListWatchedBelow(GameObject& parent, World& world) {
   for (const auto& child : parent.children_) {
     GameObject& c = *child;
-    ++c.transform_.version_;
-    if (c.transformWatched_ && !c.movedListed_) [[unlikely]] c.transform_.ListMoved(world);
-    if (!c.children_.empty()) TouchChildren(c, world);
+    if (c.transformWatched_ && !c.movedListed_) c.transform_.ListMoved(world);
+    if (c.watchedBelow_ > 0) ListWatchedBelow(c, world);
   }
 }
 
-[[gnu::noinline]] void Transform::ListMoved(World& world) {
+void Transform::ListMoved(World& world) {
   owner_->movedListed_ = true;
   world.movedTransforms_.push_back(owner_->handle());
 }

@@ -134,6 +134,7 @@ void Vehicle::OnEnable() {
 void Vehicle::OnDisable() {
   // The Bullet side is rebuilt when the body comes back.
   bullet_.reset();
+  wheelsStepped_ = false;
 }
 
 void Vehicle::OnDestroy() { bullet_.reset(); }
@@ -228,7 +229,7 @@ struct Vehicle::Drivetrain {
 
 // A step: the driver's inputs, the gearbox, the engine, the steering, the rest hold, then the
 // wheels' commands to the Bullet side, which moves the body before the physics world's own
-// step; last the wheels' state for the renderer.
+// step. The wheels' state is read from the Bullet side when the frame shows them (LateUpdate).
 void Vehicle::Step(float dt) {
   physics::Rigidbody* body = Body();
   if (body == nullptr || !body->isActiveAndEnabled() || body->isKinematic) {
@@ -260,7 +261,7 @@ void Vehicle::Step(float dt) {
   if (!inWorld) return;
   bullet_->Step(commands_, dt);
   if (resting_) bullet_->HoldStill(dt);
-  ReadWheels();
+  wheelsStepped_ = true;
 }
 
 void Vehicle::BuildBulletSide(const physics::Rigidbody& body) {
@@ -298,6 +299,7 @@ void Vehicle::BuildBulletSide(const physics::Rigidbody& body) {
   wheelbase_ = front > rear ? front - rear : kDefaultWheelbase;
   commands_.assign(wheels_.size(), WheelCommand{});
   bullet_ = std::make_unique<BulletVehicle>(std::move(mounts), tune_, body.mass);
+  wheelsStepped_ = false;
 }
 
 // Inputs, held to their ranges (a tampered or careless caller cannot break the physics).
@@ -445,19 +447,6 @@ void Vehicle::ApplyAirDrag(physics::Rigidbody& body, bool inWorld, const Motion&
   else body.SetVelocity(motion.velocity + drag);
 }
 
-// What the renderer shows of each wheel: suspension, steering and rolling.
-void Vehicle::ReadWheels() {
-  for (size_t i = 0; i < wheels_.size(); ++i) {
-    VehicleWheel* w = wheels_[i].Get();
-    if (w == nullptr) continue;
-    const WheelReport& r = bullet_->report(i);
-    w->grounded_ = r.grounded;
-    w->suspensionLength_ = r.suspensionLength;
-    w->steerAngle_ = w->steered ? steerAngle_ : 0;
-    w->spin_ = WrapDegrees(r.rotation / kDegToRad);
-  }
-}
-
 void Vehicle::LateUpdate() {
   // What the frame shows; a kinematic bus (set down by the game) does not drive.
   if (physics::Rigidbody* body = Body(); body != nullptr && body->isActiveAndEnabled())
@@ -466,16 +455,28 @@ void Vehicle::LateUpdate() {
   UpdateLights();
 }
 
+// Each wheel's state from the Bullet side's report of the last step (when a step has run since
+// the last frame), then its pose: suspension, steering and rolling.
 void Vehicle::ShowWheels() {
+  const bool read = wheelsStepped_ && bullet_;
+  wheelsStepped_ = false;
   // The last steering angle's half-angle sine and cosine, shared by the wheels steered alike.
   float steered = 0, steeredSin = 0, steeredCos = 1;
   const engine::Vec3& scale = transform().localScale();
   const bool unscaled = scale == engine::Vec3{1, 1, 1};
   auto unscale = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   const engine::GameObject* root = &gameObject();
-  for (const auto& h : wheels_) {
-    VehicleWheel* w = h.Get();
-    if (w == nullptr || !w->mounted_) continue;
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    VehicleWheel* w = wheels_[i].Get();
+    if (w == nullptr) continue;
+    if (read) {
+      const WheelReport& r = bullet_->report(i);
+      w->grounded_ = r.grounded;
+      w->suspensionLength_ = r.suspensionLength;
+      w->steerAngle_ = w->steered ? steerAngle_ : 0;
+      w->spin_ = WrapDegrees(r.rotation / kDegToRad);
+    }
+    if (!w->mounted_) continue;
     const engine::GameObject* parent = w->gameObject().parent();
     if (parent == nullptr) continue;
     float steerSin = 0, steerCos = 1;

@@ -155,7 +155,6 @@ class Vehicle : public engine::Component {
   void UpdateRest(const Motion& motion, const Drivetrain& drive);
   void CommandWheels(const Pedals& pedals, const Drivetrain& drive, float mass);
   void ApplyAirDrag(physics::Rigidbody& body, bool inWorld, const Motion& motion, float mass, float dt) const;
-  void ReadWheels();
   void ShowWheels();
   void UpdateLights();
 
@@ -179,6 +178,7 @@ class Vehicle : public engine::Component {
   engine::Vec3 previousPosition_;  // before the last step
   engine::Quat previousRotation_;
   bool stepped_ = false;           // a step has run since it was enabled or stopped by hand
+  bool wheelsStepped_ = false;     // the Bullet side has stepped since the wheels were last shown
   float Blend() const;
 };
 
