@@ -13,22 +13,18 @@ namespace engine {
 void Transform::Touch() {
   World& world = *owner_->world_;
   version_ = ++world.transformVersion_;
-  GameObject& o = *owner_;
-  if (o.transformWatched_ && !o.movedListed_) [[unlikely]] ListMoved(world);
-  if (o.watchedBelow_ > 0) [[unlikely]] ListWatchedBelow(o, world);
+  const GameObject& o = *owner_;
+  if (o.transformWatched_ || o.watchedBelow_ > 0) [[unlikely]] ListWatched(*owner_, world);
 }
 
-void Transform::ListWatchedBelow(GameObject& parent, World& world) {
-  for (const auto& child : parent.children_) {
-    GameObject& c = *child;
-    if (c.transformWatched_ && !c.movedListed_) c.transform_.ListMoved(world);
-    if (c.watchedBelow_ > 0) ListWatchedBelow(c, world);
+void Transform::ListWatched(GameObject& object, World& world) {
+  if (object.transformWatched_ && !object.movedListed_) {
+    object.movedListed_ = true;
+    world.movedTransforms_.push_back(object.handle());
   }
-}
-
-void Transform::ListMoved(World& world) {
-  owner_->movedListed_ = true;
-  world.movedTransforms_.push_back(owner_->handle());
+  if (object.watchedBelow_ > 0)
+    for (const auto& child : object.children_)
+      if (child->transformWatched_ || child->watchedBelow_ > 0) ListWatched(*child, world);
 }
 
 Vec3 Transform::position() const {

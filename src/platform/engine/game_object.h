@@ -64,8 +64,7 @@ class Transform {
  private:
   friend class GameObject;
   void Touch();
-  static void ListWatchedBelow(GameObject& parent, World& world);
-  void ListMoved(World& world);
+  static void ListWatched(GameObject& object, World& world);
   Vec3 LocalPositionFor(const Vec3& world) const;
   Quat LocalRotationFor(const Quat& world) const;
   GameObject* owner_ = nullptr;

@@ -415,7 +415,7 @@ void Vehicle::CommandWheels(const Pedals& pedals, const Drivetrain& drive, float
   const float handbrakeShare = handbrake ? mass * tune_.handbrakeDecel / static_cast<float>(std::max(handbrakeWheels_, 1)) : 0;
   const float rolling = tune_.rollingResistance * weightShare;
   const float steer = steerAngle_ * kDegToRad;
-  for (size_t i = 0; i < wheels_.size(); ++i) {
+  for (size_t i = 0, n = wheels_.size(); i < n; ++i) {
     WheelCommand& c = commands_[i];
     c = WheelCommand{};
     VehicleWheel* w = wheels_[i].Get();
@@ -466,7 +466,7 @@ void Vehicle::ShowWheels() {
   const bool unscaled = scale == engine::Vec3{1, 1, 1};
   auto unscale = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   const engine::GameObject* root = &gameObject();
-  for (size_t i = 0; i < wheels_.size(); ++i) {
+  for (size_t i = 0, n = wheels_.size(); i < n; ++i) {
     VehicleWheel* w = wheels_[i].Get();
     if (w == nullptr) continue;
     if (read) {
