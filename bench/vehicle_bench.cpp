@@ -200,14 +200,16 @@ void BM_VehicleRigsAgree(benchmark::State& state) {
 BENCHMARK(BM_VehicleRigsAgree)->Iterations(2000);
 
 // The engine and the bare rig with the package's rays side by side in one run, interleaved in
-// blocks so that the machine's load falls on both alike; the counter is the engine step's time
-// over the bare step's (goal: at most 1.2).
+// short blocks so that the machine's load falls on both alike: the time of a step of each
+// (per_engine_step, per_bare_step) and their ratio (engine_over_bare, goal: at most 1.2). This is
+// the figure to compare on a loaded machine; BM_VehicleStep and BM_BareRaycastVehicleStep run
+// one after the other, and load that changes between them moves their ratio.
 void BM_VehicleStepOverBare(benchmark::State& state) {
   EngineRig engineRig;
   BareRig bareRig(BusTune(), Rays::Package);
   using Clock = std::chrono::steady_clock;
   double engineSeconds = 0, bareSeconds = 0;
-  constexpr int kBlock = 500;
+  constexpr int kBlock = 100;
   for (auto _ : state) {
     auto t0 = Clock::now();
     for (int i = 0; i < kBlock; ++i) engineRig.Step();
@@ -217,6 +219,9 @@ void BM_VehicleStepOverBare(benchmark::State& state) {
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
   }
+  const double steps = static_cast<double>(state.iterations()) * kBlock;
+  state.counters["per_engine_step"] = engineSeconds / steps;
+  state.counters["per_bare_step"] = bareSeconds / steps;
   state.counters["engine_over_bare"] = engineSeconds / bareSeconds;
 }
 BENCHMARK(BM_VehicleStepOverBare)->Unit(benchmark::kMillisecond);

@@ -459,13 +459,19 @@ struct PhysicsWorld::Impl {
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const size_t ofManifold = touches.size();
       for (int p = 0; p < m->getNumContacts(); ++p) {
         const btManifoldPoint& pt = m->getContactPoint(p);
         ColliderEntry* a = Resolve(m->getBody0(), pt.m_index0);
         ColliderEntry* b = Resolve(m->getBody1(), pt.m_index1);
         if (a == nullptr || b == nullptr || a == b || !Counts(*a, *b)) continue;
         Pair key = a->id < b->id ? Pair{a->id, b->id} : Pair{b->id, a->id};
-        touches.push_back(Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())});
+        // A manifold's points mostly belong to one pair: each pair keeps its closest point of
+        // the manifold, so that few are left to sort.
+        auto same = std::find_if(touches.begin() + static_cast<std::ptrdiff_t>(ofManifold), touches.end(),
+                                 [&](const Touch& t) { return t.pair == key; });
+        if (same == touches.end()) touches.push_back(Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())});
+        else if (pt.getDistance() < same->closest) *same = Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())};
       }
     }
     // By pair, the closest point first.
