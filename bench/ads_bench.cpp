@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // runs it; a full round trip with the thread wake-ups of a frame. Wall time.
 void BM_DispatcherHandOff(benchmark::State& state) {
   const bool crossThread = state.range(0) != 0;
-  engine::World world;
+  engine::EngineWorld world;
   ads_sdk::AdNetwork network(world);
   engine::TimedWorker& callbackThread = network.callbackThread();
   int ran = 0;

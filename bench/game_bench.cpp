@@ -38,7 +38,7 @@ void BM_IdleFrame(benchmark::State& state) {
   constexpr int kObjects = 300;
   app::RegisterAllTypes();
   engine::Register<Ticker>("Ticker");
-  engine::World world;
+  engine::EngineWorld world;
   const int stepped = static_cast<int>(state.range(0));
   engine::GameObject* canvas = world.CreateObject("Canvas");
   if (stepped > kObjects) state.SkipWithError("at most one stepped component an object");
@@ -57,7 +57,7 @@ BENCHMARK(BM_IdleFrame)->ArgName("stepped")->Arg(0)->Arg(20)->Arg(100)->Arg(300)
 
 // The start-up scene loaded into a fresh world and its first frame.
 void LoadStartupScene(const std::shared_ptr<engine::SceneCatalog>& catalog) {
-  engine::World world(catalog);
+  engine::EngineWorld world(catalog);
   world.LoadAssetFolder(app::DefaultAssetDir());
   world.LoadScene(0);
   world.Frame(1.0 / 60);
@@ -215,6 +215,32 @@ void BM_BootToMenuCold(benchmark::State& state) {
   state.SetLabel("cold: in a fresh process");
 }
 BENCHMARK(BM_BootToMenuCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A game's start on a fresh data folder, as every scenario and a first launch begin: the game
+// process made (its store created, the asset folder taken from what the run has read) and its
+// first frame, the start-up scene created. Its end (the store folded into its file) belongs to
+// the quit and is not timed. Wall time is what the run waits; CPU the whole process's.
+void BM_FreshGameStart(benchmark::State& state) {
+  fs::path root = TempDir("fresh-start");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::GameOptions options;
+    options.assetDir = app::DefaultAssetDir();
+    options.dataDir = root / std::to_string(run++);
+    options.catalog = catalog;
+    state.ResumeTiming();
+    auto game = std::make_unique<app::Game>(options);
+    game->Boot();
+    state.PauseTiming();
+    game.reset();
+    fs::remove_all(options.dataDir);
+    state.ResumeTiming();
+  }
+  fs::remove_all(root);
+}
+BENCHMARK(BM_FreshGameStart)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A frame of the menu scene with nothing happening but the showroom's own motion (the orbiting
 // camera with its line cast, the turntable, the music).

@@ -73,7 +73,7 @@ void BM_GameplayPhysicsStep(benchmark::State& state) {
   auto level = std::make_unique<DrivingLevel>(dir, catalog);
   engine::PhysicsHook* physics = level->game().world().physics();
   for (auto _ : state) {
-    physics->Step(engine::World::kFixedDeltaTime);
+    physics->Step(engine::EngineWorld::kFixedDeltaTime);
     physics->DeliverEvents();
   }
   level.reset();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "physics/bullet_access.h"
 #include "physics/physics.h"
 
@@ -32,7 +33,7 @@ engine::Vec3 TriggerAt(int i) { return {(i % 6) * 4.0f - 10, 1.5f, (i / 6) * 4.0
 
 // The scene through the engine's physics layer, its Bullet side built as the first frame builds it.
 struct EngineScene {
-  std::unique_ptr<engine::World> world = std::make_unique<engine::World>();
+  std::unique_ptr<engine::EngineWorld> world = std::make_unique<engine::EngineWorld>();
   physics::PhysicsWorld* physics = nullptr;
 
   EngineScene() {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr float kStep = engine::World::kFixedDeltaTime;
+constexpr float kStep = engine::EngineWorld::kFixedDeltaTime;
 constexpr float kEngineForce = 3000;  // N per driven wheel, for the bare vehicle
 constexpr float kCruise = 40;         // km/h
 // Both drive a circle of some 30 m radius to the right at the cruising speed, with the road
@@ -42,7 +42,7 @@ constexpr int kDriveSteps = 200;   // driving, before the timing
 
 // The game's bus on a flat slab, stepped one fixed step per frame: it settles, then drives.
 struct EngineRig {
-  engine::World world;
+  engine::EngineWorld world;
   vehicle::Vehicle* bus = nullptr;
   float restY = 0;  // the body's height after settling
 

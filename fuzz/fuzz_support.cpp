@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <system_error>
 
 #include "engine/log.h"
@@ -87,12 +88,33 @@ void PlayGame(app::GameOptions options, double seconds) {
   }
 }
 
+namespace {
+// A programmer's mistake the game reached: a failed expectation (check.h), or a call into the
+// game's code that ended at the engine's boundary (a dead handle, an exception). Watched as each
+// error line is written, so a long input's log, which keeps only its tail, hides none of them.
+std::mutex gMistakeMutex;
+std::string gMistake;
+bool IsMistake(const std::string& line) {
+  return line.rfind("programming error at ", 0) == 0 || line.ends_with("; that call ended") || line.ends_with("; that task ended");
+}
+const bool kWatching = [] {
+  engine::Log::SetErrorWatcher([](const engine::LogLine& line) {
+    std::lock_guard lock(gMistakeMutex);
+    if (gMistake.empty() && IsMistake(line.text)) gMistake = line.text;
+  });
+  return true;
+}();
+}  // namespace
+
 void EndInput() {
-  for (const engine::LogLine& line : engine::Log::Since(0)) {
-    if (line.channel == engine::LogChannel::Error && line.text.rfind("programming error at ", 0) == 0) {
-      std::fprintf(stderr, "fuzz: the input reached a programmer's mistake: %s\n", line.text.c_str());
-      std::abort();
-    }
+  std::string mistake;
+  {
+    std::lock_guard lock(gMistakeMutex);
+    mistake.swap(gMistake);
+  }
+  if (!kWatching || !mistake.empty()) {
+    std::fprintf(stderr, "fuzz: the input reached a programmer's mistake: %s\n", mistake.c_str());
+    std::abort();
   }
   engine::Log::ForgetBefore(engine::Log::NextSeq());
 }

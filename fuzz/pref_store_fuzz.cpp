@@ -1,6 +1,7 @@
 // The preference store opening a damaged file: whatever the file holds, the store opens, a
-// written value is stored, an unreadable file is kept aside rather than deleted, and a game
-// started on it plays into the menu scene.
+// written value is stored, one event written in a transaction is found whole or not at all once
+// the store is closed and opened again, an unreadable file is kept aside rather than deleted,
+// and a game started on it plays into the menu scene.
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -53,16 +54,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fs::path dir = fuzz::FreshData();
   fs::path file = dir / "prefs.db";
   fuzz::WriteFile(file, fuzz::AsText(data, size));
+  // One event's keys, with what the store held for them before it.
+  const char* const event[] = {"unlocklevel", "checkpointreward", "UnlockBus3"};
+  int before[3] = {};
+  bool persistent = false;
   {
     prefs::PrefStore store(file);
     store.GetInt("cash");
     store.SetInt("cash", 1234);
     if (store.GetInt("cash") != 1234) Broken("a written value does not read back");
     if (!store.movedAside().empty() && !fs::exists(store.movedAside())) Broken("the unreadable store is gone");
-    if (store.persistent()) {
+    persistent = store.persistent();
+    if (persistent) {
       prefs::PrefStore again(file);
       if (again.GetInt("cash") != 1234) Broken("a written value did not survive reopening the store");
     }
+    for (int i = 0; i < 3; ++i) before[i] = store.GetInt(event[i], -7);
+    {
+      prefs::PrefStore::Transaction win(&store);
+      for (int i = 0; i < 3; ++i) store.SetInt(event[i], 100 + i);
+      for (int i = 0; i < 3; ++i)
+        if (store.GetInt(event[i]) != 100 + i) Broken("a value written in a transaction does not read back at once");
+    }
+  }
+  if (persistent) {
+    prefs::PrefStore again(file);
+    int stored = 0, untouched = 0;
+    for (int i = 0; i < 3; ++i) {
+      int v = again.GetInt(event[i], -7);
+      stored += v == 100 + i;
+      untouched += v == before[i];
+    }
+    if (stored != 3 && untouched != 3) Broken("a transaction's event was stored in part");
   }
   // And the game on what is left: the store as the previous open left it.
   app::GameOptions options;

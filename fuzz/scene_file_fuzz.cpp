@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     prefs::PrefStore store("");
     prefs::PrefStore::SetCurrent(&store);
     engine::TypeRegistry::ResetStatics();
-    engine::World world;
+    engine::EngineWorld world;
     world.LoadAssetFolder(fuzz::ShippedAssets());
     world.LoadSceneFromText(text, "fuzz.json");
     for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60.0);

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(ad_units asset_catalog build_list device_profiles pref_store remote_values scenario_script scene_file)
+targets=(ad_units asset_catalog build_list device_profiles pref_store remote_values scenario_script scene_file vehicle_tune)
 
 describe() {
   case "$1" in
@@ -18,10 +18,11 @@ describe() {
     asset_catalog) echo "the asset catalog (resources/catalog.json)" ;;
     build_list) echo "the build settings (config/build.json), then a game playing into the menu" ;;
     device_profiles) echo "device figures (--device) and profiles (config/devices.json), then a game rating them" ;;
-    pref_store) echo "the preference store opening a damaged prefs.db, then a game on it" ;;
+    pref_store) echo "the preference store opening a damaged prefs.db, one event written in a transaction, then a game on it" ;;
     remote_values) echo "the remote-configuration values file, then a game fetching them" ;;
-    scenario_script) echo "the scenario parser and each command's effect on the settings" ;;
+    scenario_script) echo "the scenario parser (every row of the table) and each command's effect on the settings" ;;
     scene_file) echo "scene and template documents loaded into a fresh world and played" ;;
+    vehicle_tune) echo "the vehicle settings (config/vehicle.json), then a bus driven hard with each preset" ;;
   esac
 }
 
@@ -58,6 +59,7 @@ seed_files() {
     asset_catalog) ls assets/resources/catalog.json tests/assets/*/resources/catalog.json 2>/dev/null ;;
     build_list) ls assets/config/build.json tests/assets/*/config/build.json 2>/dev/null ;;
     ad_units) ls assets/config/ad_units.json tests/assets/*/config/ad_units.json 2>/dev/null ;;
+    vehicle_tune) ls assets/config/vehicle.json 2>/dev/null ;;
     *) ;;
   esac
 }
@@ -73,9 +75,19 @@ for t in "${chosen[@]}"; do
     { echo "low"; cat assets/config/devices.json; } > "$corpus/seed-profiles"
   fi
   dict=()
-  if [ -f "fuzz/$t.dict" ]; then
+  if [ "$t" = scenario_script ]; then
+    # Every row of the scenario table, those added since the dictionary was written included:
+    # their words join the dictionary and their usage lines the corpus.
+    listing=$(build/fuzz/busgame commands)
+    { cat fuzz/scenario_script.dict
+      printf '%s\n' "$listing" | grep -oE '^- `[^`]+`' | sed -E 's/^- `//; s/`$//' | tr ' |' '\n\n' |
+        grep -E '^[a-z][a-z-]+$' | sort -u | sed -E 's/.*/"&"/'
+    } > "build/fuzz/scenario_script.dict"
+    printf '%s\n' "$listing" | grep -oE '^- `[^`]+`' | sed -E 's/^- `//; s/`$//' > "$corpus/seed-table-rows"
+    dict=(-dict="build/fuzz/scenario_script.dict")
+  elif [ -f "fuzz/$t.dict" ]; then
     dict=(-dict="fuzz/$t.dict")
-  elif [[ " ad_units asset_catalog build_list remote_values scene_file " == *" $t "* ]]; then
+  elif [[ " ad_units asset_catalog build_list remote_values scene_file vehicle_tune " == *" $t "* ]]; then
     dict=(-dict=fuzz/json.dict)
   fi
   echo "== fuzzing $t for ${seconds}s: $(describe "$t")"

@@ -8,8 +8,26 @@ import json
 import math
 import os
 
+import meshes
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
+# Where write() puts the files: the asset folder, or another folder to compare with it.
+_output = [ASSETS]
+
+
+def set_output(folder):
+    _output[0] = folder
+
+
+def output_path(relative):
+    """The path a generated file `relative` to the asset folder is written to; its folder exists."""
+    path = os.path.join(_output[0], relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
+
+
+CAR_SIZE = [1.9, 1.5, 4.3]  # width, height, length of the cars' bodies
 
 
 def r3(v):
@@ -39,6 +57,19 @@ def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=Tr
     return o
 
 
+def node(name, position=None, components=None, children=None, tag=None, layer=None, active=True, rotation=None,
+         scale=None, size=None):
+    """An object as obj() writes it, with its numbers as given (an int stays an int): for scenes
+    laid out by hand in round numbers, such as the menu."""
+    o = {"name": name}
+    for key, value in (("tag", tag), ("layer", layer), ("active", None if active else False), ("position", position),
+                       ("rotation", rotation), ("scale", scale), ("size", size), ("components", components or None),
+                       ("children", children or None)):
+        if value is not None:
+            o[key] = value
+    return o
+
+
 def comp(kind, **fields):
     c = {"type": kind}
     if fields:
@@ -46,13 +77,25 @@ def comp(kind, **fields):
     return c
 
 
-def mesh(shape, material, size, glow=False, center=None):
-    f = {"shape": shape, "material": material, "size": r3(size)}
+def mesh(shape, material, size, glow=False, center=None, model=None):
+    f = {"shape": shape}
+    if model:
+        f["mesh"] = model
+    f.update({"material": material, "size": r3(size)})
     if glow:
         f["glow"] = True
     if center is not None:
         f["center"] = r3(center)
     return comp("MeshRenderer", **f)
+
+
+def model(name, material, size=None, shape="Box"):
+    """A renderer drawing the generated mesh `name` (scripts/assets/meshes.py) in its object's own
+    axes, at its own size unless `size` stretches it; `shape` is what stands in without it."""
+    own, centre = meshes.fit(name)
+    if size is not None:
+        centre = [centre[k] * size[k] / own[k] if own[k] else centre[k] for k in range(3)]
+    return mesh(shape, material, size if size is not None else own, center=centre, model=name)
 
 
 def box_collider(size, trigger=False, center=None):
@@ -120,31 +163,61 @@ def cone(name, pos, animated=False):
                                                "rotation": [[0, 0, 0, -6], [0.6, 0, 0, 6], [1.2, 0, 0, -6]]}],
                           defaultState="Wobble"))
     return obj(name, pos, None, [prop_body(CONE_MASS), box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
-                                 mesh("Box", "Cone", [0.45, 0.9, 0.45], center=[0, 0.45, 0])] + extra, tag="hitprop",
-               layer=PROP_LAYER)
+                                 model("cone", "Cone")] + extra, tag="hitprop", layer=PROP_LAYER)
 
 
 def barrier(name, pos, yaw, length=3.0):
+    """A barrier `length` metres long across a heading of `yaw` degrees (along its right)."""
     return obj(name, pos, [0, yaw, 0], [prop_body(BARRIER_MASS_PER_METRE * length),
                                         box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
-                                        mesh("Box", "Barrier", [length, 1.0, 0.4], center=[0, 0.5, 0])], tag="hitprop",
+                                        model("barrier", "Barrier", [length, 1.0, 0.4])], tag="hitprop",
                layer=PROP_LAYER)
 
 
+def shuttle_keys(a, b, seconds, phase=0.0, turn=1.2):
+    """Position and rotation keys of a car driving from `a` to `b` and back in `seconds`, turning
+    round at each end for `turn` seconds, started `phase` seconds into the trip."""
+    yaw = yaw_of(a, b)
+    leg = seconds / 2 - turn
+    # (time, position, yaw) at the corners of the trip.
+    corners = [(0.0, a, yaw), (leg, b, yaw), (leg + turn, b, yaw + 180), (2 * leg + turn, a, yaw + 180),
+               (seconds, a, yaw + 360)]
+
+    def at(t):
+        t %= seconds
+        for (t0, p0, y0), (t1, p1, y1) in zip(corners, corners[1:]):
+            if t0 <= t <= t1:
+                f = (t - t0) / (t1 - t0) if t1 > t0 else 0.0
+                return along(p0, p1, f), y0 + (y1 - y0) * f
+        return a, yaw
+
+    times = sorted({0.0, seconds} | {(t0 - phase) % seconds for (t0, _, _) in corners})
+    position, rotation = [], []
+    unwrapped = None
+    for t in times:
+        p, y = at(t + phase)
+        if unwrapped is not None:
+            while y < unwrapped - 1e-6:
+                y += 360
+        unwrapped = y
+        position.append([round(t, 3)] + r3(p))
+        rotation.append([round(t, 3), 0, round(y, 3), 0])
+    return position, rotation
+
+
 def car(name, pos, yaw, material="CarRed", moving=None):
-    """A parked car (a heavy body), or with `moving` = (points, seconds) one driving to and fro along its
-    points (kinematic: it keeps to its way whatever it meets)."""
-    comps = [box_collider([1.9, 1.5, 4.3], center=[0, 0.75, 0]), mesh("Box", material, [1.9, 1.5, 4.3], center=[0, 0.75, 0])]
-    children = [obj("Roof", [0, 1.75, -0.3], None, [mesh("Box", "BusGlass", [1.7, 0.5, 2.2])])]
+    """A parked car (a heavy body), or with `moving` = (a, b, seconds, phase) one driving from a to b and
+    back (kinematic: it keeps to its way whatever it meets)."""
+    comps = [box_collider([CAR_SIZE[0], CAR_SIZE[1], CAR_SIZE[2]], center=[0, 0.75, 0]), model("car", material)]
+    children = None
     if moving:
-        points, seconds = moving
-        keys = []
-        n = len(points)
-        for i, p in enumerate(points):
-            keys.append([round(seconds * i / (n - 1), 3)] + r3(p))
+        a, b, seconds, phase = moving
+        position, rotation = shuttle_keys(a, b, seconds, phase)
         comps = [comp("Rigidbody", isKinematic=True, useGravity=False, mass=1200)] + comps + [
-            comp("Animator", clips=[{"name": "Drive", "length": seconds, "loop": True, "position": keys}], defaultState="Drive")]
-        pos = points[0]
+            comp("Animator", clips=[{"name": "Drive", "length": seconds, "loop": True, "position": position,
+                                     "rotation": rotation}], defaultState="Drive")]
+        pos = position[0][1:]
+        yaw = rotation[0][2]
     else:
         comps = [prop_body(CAR_MASS)] + comps
     return obj(name, pos, [0, yaw, 0], comps, children, tag="hitcar")
@@ -161,8 +234,65 @@ def ramp(name, pos, yaw, width, length, height, material="RampMat"):
 
 
 def route(points):
-    """The inactive "Route" child: waypoints a good driver follows, in order (no colliders)."""
-    return obj("Route", None, None, None, [obj("Point%d" % (i + 1), p) for i, p in enumerate(points)], active=False)
+    """The inactive "Route" child: waypoints a good driver follows, in order (no colliders). A point
+    is a position, or (position, "back") for one reached backing up."""
+    children = []
+    for i, p in enumerate(points):
+        if isinstance(p, tuple) and len(p) == 2 and p[1] == "back":
+            children.append(obj("Back%d" % (i + 1), p[0]))
+        else:
+            children.append(obj("Point%d" % (i + 1), p))
+    return obj("Route", None, None, None, children, active=False)
+
+
+def forward_of(yaw):
+    return [math.sin(math.radians(yaw)), 0.0, math.cos(math.radians(yaw))]
+
+
+def right_of(yaw):
+    return [math.cos(math.radians(yaw)), 0.0, -math.sin(math.radians(yaw))]
+
+
+def offset(p, yaw, right=0.0, ahead=0.0):
+    """`p` moved `right` along the right of a heading of `yaw` degrees and `ahead` along it."""
+    f, r = forward_of(yaw), right_of(yaw)
+    return [p[0] + r[0] * right + f[0] * ahead, p[1], p[2] + r[2] * right + f[2] * ahead]
+
+
+def arc(start, yaw, turn, radius, step=15.0):
+    """Points along a turn of `turn` degrees (positive to the right) of `radius` metres, from `start`
+    heading `yaw`: a path that a bus can follow; the start itself is not included."""
+    side = 1.0 if turn > 0 else -1.0
+    centre = offset(start, yaw, right=side * radius)
+    points = []
+    n = max(1, int(math.ceil(abs(turn) / step)))
+    for i in range(1, n + 1):
+        h = yaw + turn * i / n
+        # The point on the circle where the heading is h: the centre, then back out to the left.
+        points.append(offset(centre, h, right=-side * radius))
+    return points
+
+
+def bay(spot, yaw, width, length, reverse_in=False, rest=0.02):
+    """The parking bay of a parking template: the spot marker (the painted bay, child 0 of the
+    template, facing as the parked bus faces), what shows once parked (child 1), and the
+    "autofinish" zone over the bay with its rules (a `ParkingBay`)."""
+    marker = obj("ParkingSpot", [spot[0], rest, spot[2]], [0, yaw, 0],
+                 [mesh("Plane", "ParkingSpot", [width, 0.02, length], glow=True)])
+    parked = obj("Parked", [spot[0], 4.5, spot[2]], [0, yaw, 0],
+                 [model("sign_board", "ParkedSign"), comp("Text", text="PARKED!", color=[0.1, 0.1, 0.12, 1]),
+                  comp("ParticleSystem", loop=False, duration=2.0, rate=120, startColor=[1, 0.85, 0.2, 1], area=[4, 1, 4])],
+                 active=False)
+    zone = obj("SpotZone", [spot[0], 1.5, spot[2]], [0, yaw, 0],
+               [box_collider([width, 3.0, length], trigger=True), comp("ParkingBay", reverseIn=reverse_in)], tag="autofinish")
+    return marker, parked, zone
+
+
+def cone_row(name, a, b, spacing=4.0, start=0, first=1):
+    """Cones from `a` to `b`, `spacing` metres apart, named name1, name2, ..."""
+    length = dist(a, b)
+    n = max(1, int(round(length / spacing)))
+    return [cone("%s%d" % (name, first + i), along(a, b, i / n if n else 0)) for i in range(start, n + 1)]
 
 
 def weather(kind):
@@ -170,8 +300,6 @@ def weather(kind):
 
 
 def write(relative, doc, indent=1):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
+    with open(output_path(relative), "w") as f:
         f.write(json.dumps(doc, indent=indent))
         f.write("\n")

@@ -7,8 +7,8 @@ scene). A stunt level starts on a raised platform at (0, TRACK, 0) facing +z.
 """
 import math
 
-from builder import (along, barrier, box_collider, car, comp, cone, dist, mesh, obj, r3, ramp, route, side_offset,
-                     solid, weather, yaw_of, zone)
+from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, mesh, obj, offset, r3, ramp,
+                     route, side_offset, solid, weather, yaw_of, zone)
 
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
@@ -19,36 +19,130 @@ TRACK = 6.0   # height of the stunt tracks' surface
 # Parking levels
 # ----------------------------------------------------------------------------------------------
 
+BUS_WIDTH = 2.5     # the buses' body, as their box colliders have it
+BAY_LENGTH = 13.0   # a bay: the bus's 11 m and a metre at each end
+CAR_LENGTH = 4.3
+CAR_WIDTH = 1.9
+
+
+def width(extra):
+    """A bay's width: the bus's width and `extra` metres."""
+    return BUS_WIDTH + extra
+
+
+# Each level: its challenge in one line (the levels README quotes it), the bay (centre x and z,
+# the way the parked bus faces, the width over the bus's, whether it is backed into), the route
+# of a good driver (positions; ("back", position) for one reached backing up), and the scenery:
+# cone rows as lines (a, b), single cones, barriers (centre, yaw, length), parked cars (centre,
+# yaw), moving cars (from, to, seconds there and back, start offset in seconds), gates (centre,
+# yaw, opening).
+def turn(start, yaw, degrees, radius, back=False):
+    """Route points along a turn of `degrees` (positive to the right) from `start` heading `yaw`."""
+    points = [(p[0], p[2]) for p in arc([start[0], 0, start[1]], yaw, degrees, radius)]
+    return [("back", p) for p in points] if back else points
+
+
+def offset_xz(start, yaw, degrees, radius):
+    """Where a turn of `degrees` from `start` heading `yaw` ends."""
+    end = arc([start[0], 0, start[1]], yaw, degrees, radius)[-1]
+    return (end[0], end[2])
+
+
+def parallel_in(start, yaw, shift, radius=12.0, angle=30.0):
+    """Route points backing up from `start` (the bus heading `yaw`) into a gap `shift` metres to the
+    bus's right (negative: left): the tail swings in on one arc, runs straight, and the bus
+    straightens on a second arc."""
+    motion = (yaw + 180) % 360
+    # Backing up, the bus's right lies to the left of the way it moves.
+    turn1 = -angle if shift > 0 else angle
+    straight = (abs(shift) - 2 * radius * (1 - math.cos(math.radians(angle)))) / math.sin(math.radians(angle))
+    first = turn(start, motion, turn1, radius, back=True)
+    bend = first[-1][1]
+    mid = offset([bend[0], 0, bend[1]], motion + turn1, ahead=max(straight, 0.0))
+    second = turn((mid[0], mid[2]), motion + turn1, -turn1, radius, back=True)
+    return first + [("back", (mid[0], mid[2]))] + second
+
+
+def backing(*points):
+    return [("back", p) for p in points]
+
+
 PARKING = [
-    # 1: a straight lane to the spot.
-    dict(points=[(0, 0), (0, 45)], lane=6.0, spot_width=5.0, weather="day", limit=5),
-    # 2: one right turn, cars beside the spot.
-    dict(points=[(0, 0), (0, 35), (40, 35)], lane=6.0, spot_width=4.8, weather="night", limit=5, parked=True),
-    # 3: a left turn, a wobbling cone by the lane.
-    dict(points=[(0, 0), (0, 35), (-40, 35)], lane=6.0, spot_width=4.6, weather="rain", limit=5,
-         animated=[(-8, 12)], parked=True, camzone=(0, 20)),
-    # 4: an S through two turns, a car driving to and fro behind barriers.
-    dict(points=[(0, 0), (0, 30), (35, 30), (35, 70)], lane=6.0, spot_width=4.4, weather="day", limit=4,
-         parked=True, moving=[((-14, -2), (-14, 40), 10.0)]),
-    # 5: right, left, right.
-    dict(points=[(0, 0), (0, 30), (35, 30), (35, 65), (75, 65)], lane=6.0, spot_width=4.3, weather="night", limit=4,
-         parked=True, animated=[(-8, 10), (43, 45)]),
-    # 6: a U-turn round a block of parked cars.
-    dict(points=[(0, 0), (0, 45), (35, 45), (35, 5)], lane=6.0, spot_width=4.2, weather="rain", limit=4,
-         parked=True, block=[(17.5, 15), (17.5, 25)], moving=[((50, 0), (50, 50), 12.0)]),
-    # 7: into a side street, then reverse across the street into the bay.
-    dict(points=[(0, 0), (0, 35), (35, 35)], reverse=True, lane=6.0, spot_width=4.2, weather="day", limit=3,
-         parked=True),
-    # 8: two turns, then reverse in.
-    dict(points=[(0, 0), (0, 30), (-35, 30), (-35, 65)], reverse=True, lane=6.0, spot_width=4.1,
-         weather="night", limit=3, parked=True, animated=[(8, 12)], moving=[((20, 0), (20, 90), 11.0)]),
-    # 9: three turns, then reverse in.
-    dict(points=[(0, 0), (0, 30), (35, 30), (35, 65), (0, 65)], reverse=True, lane=6.0,
-         spot_width=4.0, weather="rain", limit=3, parked=True, animated=[(-8, 15)]),
-    # 10: the longest drive, moving cars on both sides, then reverse in.
-    dict(points=[(0, 0), (0, 30), (-35, 30), (-35, 65), (5, 65), (5, 100)], reverse=True, lane=6.0,
-         spot_width=3.9, weather="night", limit=3, parked=True, animated=[(-43, 45), (13, 85)],
-         moving=[((-55, 10), (-55, 90), 12.0), ((25, 0), (25, 60), 9.0)]),
+    # 1
+    dict(challenge="Drive down a straight lane and stop in a wide bay.",
+         bay=(0, 46, 0, 2.0, False), weather="day", limit=5,
+         rows=[((-6, 0), (-6, 36), 4.0), ((6, 0), (6, 36), 4.0)],
+         route=[(0, 20), (0, 46)]),
+    # 2
+    dict(challenge="Turn right off the lane into a bay between parked cars.",
+         bay=(18, 40, 90, 1.85, False), weather="night", limit=5,
+         rows=[((-8, -4), (-8, 62)), ((6, -4), (6, 24)), ((-8, 62), (26, 62))],
+         parked=[((21, 34.6), 90), ((21, 45.4), 90), ((21, 29.2), 90)],
+         barriers=[((26, 40), 90, 30)], surround=False,
+         route=[(-2.5, 12), (-2.5, 29)] + turn((-2.5, 29), 0, 90, 11) + [(18, 40)]),
+    # 3
+    dict(challenge="Drive past the bay, then back into it: it is parked in facing out.",
+         bay=(18, 40, 270, 1.7, True), weather="rain", limit=5, animated=[(-12, 14)], camzone=((0, 18), 14),
+         rows=[((-13, -4), (-13, 70)), ((6, -4), (6, 30)), ((-13, 70), (26, 70)), ((6, 50), (6, 62))],
+         parked=[((21, 34.8), 90), ((21, 45.2), 90)],
+         barriers=[((26, 40), 90, 24)], surround=False,
+         route=[(-3, 20), (-6, 36), (-6, 52)] + turn((-6, 52), 180, -90, 12, back=True) + backing((18, 40))),
+    # 4
+    dict(challenge="Parallel park: back into the gap between two cars at the kerb.",
+         bay=(6, 45, 0, 1.55, False), weather="day", limit=4, surround=False,
+         rows=[((-9, -4), (-9, 80)), ((-9, 80), (9, 80)), ((9, 16), (9, 80))],
+         parked=[((6.2, 29.0), 0), ((6.2, 61.5), 0), ((6.2, 21.0), 0), ((6.2, 69.5), 0)],
+         route=[(2.5, 20), (2.5, 63)] + parallel_in((2.5, 63), 0, 3.5, angle=25) + backing((6, 45))),
+    # 5
+    dict(challenge="Weave through the cone slalom, then park at the end of the lane.",
+         bay=(0, 122, 0, 1.4, False), weather="night", limit=4,
+         rows=[((-7, -4), (-7, 114)), ((7, -4), (7, 114)), ((-7, 24), (0.5, 24), 1.5), ((-0.5, 54), (7, 54), 1.5),
+               ((-7, 84), (0.5, 84), 1.5)],
+         route=[(0, 4), (3.5, 18), (3.5, 30), (-3.5, 48), (-3.5, 60), (3.5, 78), (3.5, 90), (0, 104), (0, 122)]),
+    # 6
+    dict(challenge="Squeeze through two narrow gates, then park.",
+         bay=(3, 100, 0, 1.25, False), weather="rain", limit=4,
+         rows=[((-7, -4), (-7, 92)), ((7, -4), (7, 92))],
+         gates=[((0, 30), 0, 3.7), ((3, 66), 0, 3.7)],
+         route=[(0, 12), (0, 38), (3, 50), (3, 100)]),
+    # 7
+    dict(challenge="Wait for the cars crossing the lane, then park between two parked cars.",
+         bay=(0, 94, 0, 1.1, False), weather="day", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 29)), ((7, -4), (7, 29)), ((-7, 43), (-7, 61)), ((7, 43), (7, 61)),
+               ((-7, 75), (-7, 102)), ((7, 75), (7, 102)), ((-7, 102), (7, 102))],
+         parked=[((-3.8, 95), 0), ((3.8, 95), 0)],
+         moving=[((-45, 36), (45, 36), 30.0, 17.5), ((45, 68), (-45, 68), 28.0, 8.2)],
+         route=[(0, 10), (0, 80), (0, 94)]),
+    # 8
+    dict(challenge="Through a gate and round a corner, then back into a narrow bay between cars.",
+         bay=(-35, 52.5, 180, 0.95, True), weather="night", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 22)), ((7, -4), (7, 48)), ((7, 48), (-28, 48)), ((-42, 48), (-70, 48)),
+               ((-20, 24), (-70, 24)), ((-70, 24), (-70, 48))],
+         gates=[((0, 12), 0, 3.4)],
+         parked=[((-38.9, 54), 180), ((-31.1, 54), 180), ((-27.3, 54), 180)],
+         barriers=[((-35, 60), 0, 12)],
+         route=[(0, 4), (0, 18)] + turn((0, 18), 0, -90, 12) + [(-30, 30), (-47, 30)]
+         + turn((-47, 30), 90, -90, 12, back=True) + backing((-35, 52.5))),
+    # 9
+    dict(challenge="Cross the traffic, then parallel park on the left between two cars.",
+         bay=(-6, 70, 0, 0.8, False), weather="rain", limit=3, surround=False,
+         rows=[((-9, -4), (-9, 23)), ((9, -4), (9, 23)), ((-9, 37), (-9, 106)), ((9, 37), (9, 106)),
+               ((-9, 106), (9, 106))],
+         parked=[((-6.2, 54), 0), ((-6.2, 86.5), 0), ((-6.2, 46), 0), ((-6.2, 94.5), 0)],
+         moving=[((45, 30), (-45, 30), 30.0, 3.0)],
+         route=[(-2.5, 10), (-2.5, 88)] + parallel_in((-2.5, 88), 0, -3.5, angle=25) + backing((-6, 70))),
+    # 10
+    dict(challenge="The longest drive: a slalom, traffic and a gate, then back into the narrowest bay.",
+         bay=(40, 126.5, 180, 0.7, True), weather="night", limit=3, surround=False,
+         rows=[((-7, -4), (-7, 52)), ((7, -4), (7, 52)), ((-7, 64), (-7, 120)), ((7, 64), (7, 94)),
+               ((-7, 20), (0.5, 20), 1.5), ((-0.5, 38), (7, 38), 1.5), ((-7, 120), (33, 120)), ((47, 120), (72, 120)),
+               ((7, 94), (72, 94)), ((72, 94), (72, 120))],
+         gates=[((0, 80), 0, 3.7)],
+         parked=[((36.3, 128), 180), ((43.7, 128), 180), ((47.4, 128), 180)],
+         barriers=[((40, 134), 0, 12)],
+         moving=[((-45, 58), (45, 58), 32.0, 4.0)],
+         route=[(0, 6), (3.5, 20), (-3.5, 38), (0, 50), (0, 90)] + turn((0, 90), 0, 90, 12) + [(30, 102), (52, 102)]
+         + turn((52, 102), 270, 90, 12, back=True) + backing((40, 126.5))),
 ]
 
 
@@ -56,89 +150,54 @@ def p3(xz, y=0.0):
     return [float(xz[0]), y, float(xz[1])]
 
 
+def bay_surround(spot, yaw, w, props):
+    """Cones at the bay's four corners and a barrier across its closed end."""
+    for k, (side, ahead) in enumerate(((-1, -1), (1, -1), (-1, 1), (1, 1))):
+        props.append(cone("BayCone%d" % (k + 1), offset(spot, yaw, right=side * (w / 2 + 0.6), ahead=ahead * (BAY_LENGTH / 2 - 0.3))))
+    props.append(barrier("BayEnd", offset(spot, yaw, ahead=BAY_LENGTH / 2 + 1.2), yaw, w + 2.0))
+
+
 def parking_level(n, d):
-    pts = [p3(p) for p in d["points"]]
-    lane = d["lane"]
-    heading = yaw_of(pts[-2], pts[-1])
-    fwd = [math.sin(math.radians(heading)), 0, math.cos(math.radians(heading))]
-    right = [fwd[2], 0, -fwd[0]]
-    drive = list(pts)
-    if d.get("reverse"):
-        # The bay opens onto the street on its right: the bus turns into the side street on the
-        # left, then backs straight across the street into the bay.
-        q = pts[-1]
-        side_street = [q[0] - right[0] * 24, 0, q[2] - right[2] * 24]
-        spot = [q[0] + right[0] * 13, 0, q[2] + right[2] * 13]
-        drive = pts + [side_street, spot]
-        # The bay's own axis.
-        heading = yaw_of(q, spot)
-        fwd = [math.sin(math.radians(heading)), 0, math.cos(math.radians(heading))]
-        right = [fwd[2], 0, -fwd[0]]
-    else:
-        spot = pts[-1]
-    children = []
-    marker = obj("ParkingSpot", [spot[0], REST, spot[2]], [0, heading, 0],
-                 [mesh("Plane", "ParkingSpot", [d["spot_width"], 0.02, 12.0], glow=True)])
-    parked_sign = obj("Parked", [spot[0], 4.5, spot[2]], [0, heading, 0],
-                      [mesh("Box", "ParkedSign", [3.0, 1.0, 0.2], glow=True),
-                       comp("ParticleSystem", loop=False, duration=2.0, rate=120, startColor=[1, 0.85, 0.2, 1],
-                            area=[4, 1, 4])], active=False)
-    children += [marker, parked_sign]
-    children.append(zone("SpotZone", [spot[0], 1.4, spot[2]], [1.2, 2.0, 1.2], tag="autofinish"))
-    # Cone rows on both sides of every segment, open at the corners.
+    bx, bz, yaw, extra, reverse_in = d["bay"]
+    spot = p3((bx, bz))
+    w = width(extra)
+    marker, parked_sign, spot_zone = bay(spot, yaw, w, BAY_LENGTH, reverse_in=reverse_in, rest=REST)
+    children = [marker, parked_sign, spot_zone]
     props = []
-    k = 0
-    for i in range(len(pts) - 1):
-        a, b = pts[i], pts[i + 1]
-        length = dist(a, b)
-        last = i == len(pts) - 2
-        # A bus sweeps wide through a turn: the rows stop well before each corner.
-        start_margin = 0.0 if i == 0 else CORNER_EXIT
-        end_margin = (CORNER_GAP if d.get("reverse") else 7.0) if last else CORNER_GAP
-        t = start_margin
-        while t <= length - end_margin:
-            c = along(a, b, t / length)
-            for side in (-1, 1):
-                o = side_offset(a, b, lane * side)
-                k += 1
-                props.append(cone("Cone%d" % k, [c[0] + o[0], 0, c[2] + o[2]]))
-            t += 4.0
-    # The bay: a barrier at its closed end, cars (or barriers) on its sides.
-    back = [spot[0] + fwd[0] * 6.9, 0, spot[2] + fwd[2] * 6.9]
-    props.append(barrier("BayEnd", back, heading + 90, d["spot_width"] + 2.0))
+    for k, row in enumerate(d.get("rows", [])):
+        props += cone_row("Row%dCone" % (k + 1), p3(row[0]), p3(row[1]), spacing=row[2] if len(row) > 2 else 5.0)
+    for k, c in enumerate(d.get("cones", [])):
+        props.append(cone("Cone%d" % (k + 1), p3(c)))
+    for k, (c, y, length) in enumerate(d.get("barriers", [])):
+        props.append(barrier("Barrier%d" % (k + 1), p3(c), y, length))
+    for k, (c, y, opening) in enumerate(d.get("gates", [])):
+        # Two barriers across the lane with the opening between them, a post at each side.
+        for side in (-1, 1):
+            props.append(barrier("Gate%d%s" % (k + 1, "Left" if side < 0 else "Right"),
+                                 offset(p3(c), y, right=side * (opening / 2 + 2.5)), y, 5.0))
+    if d.get("surround", True):
+        bay_surround(spot, (yaw + 180) % 360 if reverse_in else yaw, w, props)
     for j, (x, z) in enumerate(d.get("animated", [])):
         props.append(cone("WobblingCone%d" % (j + 1), [x, 0, z], animated=True))
     if d.get("camzone"):
         # Driving in swings the chase camera round and sets the wobbling cones going again.
-        x, z = d["camzone"]
+        (x, z), size = d["camzone"]
         wobbling = ["level%d/Props/WobblingCone%d" % (n, j + 1) for j in range(len(d.get("animated", [])))]
-        children.append(zone("CameraMoveZone", [x, 2, z], [2 * lane, 4, 2], extra=[
+        children.append(zone("CameraMoveZone", [x, 2, z], [size, 4, 2], extra=[
             comp("PlayAnimations", ObjectAnimator=wobbling, AnimationName=["Wobble"] * len(wobbling),
                  layerno=[0] * len(wobbling), cameramove=True)]))
     cars = []
     colours = ["CarRed", "CarBlue", "CarWhite", "CarGreen"]
-    if d.get("parked"):
-        off = d["spot_width"] / 2 + (1.4 if d.get("reverse") else 0.5) + 0.95
-        for j, side in enumerate((-1, 1)):
-            c = [spot[0] + right[0] * off * side, 0, spot[2] + right[2] * off * side]
-            cars.append(car("ParkedCar%d" % (j + 1), c, heading, colours[j]))
-    for j, (x, z) in enumerate(d.get("block", [])):
-        cars.append(car("BlockCar%d" % (j + 1), [x, 0, z], 0, colours[(j + 1) % 4]))
-    for j, (a, b, seconds) in enumerate(d.get("moving", [])):
+    for j, (c, y) in enumerate(d.get("parked", [])):
+        cars.append(car("ParkedCar%d" % (j + 1), p3(c), y, colours[j % 4]))
+    for j, (a, b, seconds, phase) in enumerate(d.get("moving", [])):
         pa, pb = p3(a), p3(b)
-        cars.append(car("MovingCar%d" % (j + 1), pa, yaw_of(pa, pb), colours[(j + 2) % 4], moving=([pa, pb, pa], seconds)))
-        # The moving car's lane is kept apart by a row of barriers.
-        side = 3.0 if pa[0] > 0 else -3.0
-        length = dist(pa, pb)
-        m = 0.0
-        while m < length:
-            c = along(pa, pb, m / length)
-            props.append(barrier("LaneBarrier%d_%d" % (j + 1, int(m)), [c[0] - side, 0, c[2]], yaw_of(pa, pb) + 90, 0.6))
-            m += 3.0
+        cars.append(car("MovingCar%d" % (j + 1), pa, 0, colours[(j + 2) % 4], moving=(pa, pb, seconds, phase)))
     children.append(obj("Props", None, None, None, props))
     children.append(obj("Cars", None, None, None, cars))
     children.append(weather(d["weather"]))
-    children.append(route(drive))
+    points = [(p3(p[1]), "back") if p[0] == "back" else p3(p) for p in d["route"]]
+    children.append(route(points))
     return {"objects": [obj("level%d" % n, [0, 0, 0], None, None, children)]}
 
 
@@ -150,58 +209,73 @@ def parking_start(n):
 # Stunt levels
 # ----------------------------------------------------------------------------------------------
 
+# Each level: its challenge in one line, the track's corner points and the width of each
+# stretch, jumps (stretch, where along it, gap in metres, ramp height in metres), checkpoints
+# (stretch, where along it), moving obstacles beside the line (stretch, where, size), the zones
+# that start them, and camera zones.
 STUNT = [
-    # 1: a straight run with one small jump and two checkpoints.
-    dict(points=[(0, 0), (0, 150)], width=[12], jumps=[(0, 0.45, 4.0)], checkpoints=[(0, 0.25), (0, 0.75)],
-         weather="day", cams=[(0, 0.35, "tps_to_fixed"), (0, 0.6, "fixed_to_tps")]),
-    # 2: a right turn and a jump after it.
-    dict(points=[(0, 0), (0, 90), (90, 90)], width=[11, 11], jumps=[(1, 0.5, 4.5)],
-         checkpoints=[(0, 0.5), (1, 0.2), (1, 0.8)], weather="night", cams=[(1, 0.35, "lockX"), (1, 0.7, "unlockX")]),
-    # 3: a left turn, narrower, with a moving obstacle beside the line.
-    dict(points=[(0, 0), (0, 100), (-90, 100)], width=[10, 10], jumps=[(0, 0.6, 5.0)],
+    # 1
+    dict(challenge="A straight run over one small jump.",
+         points=[(0, 0), (0, 150)], width=[12], jumps=[(0, 0.45, 9.5, 1.0)], checkpoints=[(0, 0.25), (0, 0.75)],
+         weather="day", cams=[(0, 0.15, "tps_to_fixed"), (0, 0.32, "fixed_to_tps")]),
+    # 2
+    dict(challenge="A right turn, then a jump: speed up again after the corner.",
+         points=[(0, 0), (0, 90), (100, 90)], width=[11, 11], jumps=[(1, 0.6, 9.5, 1.2)],
+         checkpoints=[(0, 0.5), (1, 0.2), (1, 0.8)], weather="night", cams=[(1, 0.2, "lockX"), (1, 0.4, "unlockX")]),
+    # 3
+    dict(challenge="A jump, a left turn and a moving block beside the line.",
+         points=[(0, 0), (0, 110), (-90, 110)], width=[10, 10], jumps=[(0, 0.6, 9.5, 1.3)],
          checkpoints=[(0, 0.3), (1, 0.3), (1, 0.8)], weather="rain", movers=[(0, 0.3, 4.0)],
          anims=[(0, 0.2)], cams=[(0, 0.3, "tps_to_fixed"), (1, 0.5, "fixed_to_tps")]),
-    # 4: two jumps on a long straight, then a right turn.
-    dict(points=[(0, 0), (0, 160), (70, 160)], width=[9, 10], jumps=[(0, 0.3, 5.0), (0, 0.7, 5.5)],
+    # 4
+    dict(challenge="Two jumps in a row on a narrower straight, then a right turn.",
+         points=[(0, 0), (0, 170), (70, 170)], width=[9, 10], jumps=[(0, 0.35, 10.0, 1.4), (0, 0.75, 10.0, 1.5)],
          checkpoints=[(0, 0.5), (0, 0.85), (1, 0.6)], weather="day", cams=[(0, 0.2, "tps_to_fixed"), (0, 0.8, "fixed_to_tps")]),
-    # 5: an S over narrow straights.
-    dict(points=[(0, 0), (0, 80), (60, 80), (60, 170)], width=[8, 10, 8], jumps=[(2, 0.5, 5.0)],
+    # 5
+    dict(challenge="An S over narrow straights, a higher jump and a moving block.",
+         points=[(0, 0), (0, 80), (60, 80), (60, 190)], width=[8, 10, 8], jumps=[(2, 0.55, 10.5, 1.6)],
          checkpoints=[(0, 0.6), (1, 0.5), (2, 0.25), (2, 0.8)], weather="night", movers=[(2, 0.2, 3.0)], anims=[(2, 0.1)]),
-    # 6: three turns and a jump.
-    dict(points=[(0, 0), (0, 70), (-60, 70), (-60, 150), (20, 150)], width=[8, 10, 8, 10], jumps=[(2, 0.45, 6.0)],
+    # 6
+    dict(challenge="Three turns and a long jump after the last but one.",
+         points=[(0, 0), (0, 70), (-60, 70), (-60, 180), (20, 180)], width=[8, 10, 8, 10], jumps=[(2, 0.55, 10.5, 1.8)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5)], weather="rain", cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
-    # 7: a long narrow run with three jumps.
-    dict(points=[(0, 0), (0, 230)], width=[7], jumps=[(0, 0.25, 5.5), (0, 0.5, 6.0), (0, 0.75, 6.5)],
-         checkpoints=[(0, 0.15), (0, 0.4), (0, 0.65), (0, 0.9)], weather="day", movers=[(0, 0.35, 2.5), (0, 0.6, 2.5)],
+    # 7
+    dict(challenge="A long narrow run with three jumps and two moving blocks.",
+         points=[(0, 0), (0, 270)], width=[7], jumps=[(0, 0.25, 10.5, 1.8), (0, 0.5, 11.0, 2.0), (0, 0.78, 11.5, 2.2)],
+         checkpoints=[(0, 0.15), (0, 0.4), (0, 0.65), (0, 0.9)], weather="day", movers=[(0, 0.37, 2.5), (0, 0.63, 2.5)],
          anims=[(0, 0.3)]),
-    # 8: turns both ways over narrow track.
-    dict(points=[(0, 0), (0, 90), (70, 90), (70, 180), (0, 180)], width=[7, 10, 8, 10], jumps=[(0, 0.55, 6.0), (2, 0.5, 6.0)],
+    # 8
+    dict(challenge="Turns both ways over narrow track, with two high jumps.",
+         points=[(0, 0), (0, 110), (70, 110), (70, 220), (0, 220)], width=[7, 10, 8, 10],
+         jumps=[(0, 0.6, 11.5, 2.2), (2, 0.6, 11.5, 2.3)],
          checkpoints=[(0, 0.3), (1, 0.5), (2, 0.25), (2, 0.8), (3, 0.5)], weather="night",
          cams=[(2, 0.35, "tps_to_fixed"), (2, 0.7, "fixed_to_tps")]),
-    # 9: a spiral of turns with jumps and moving obstacles.
-    dict(points=[(0, 0), (0, 100), (80, 100), (80, 20), (160, 20), (160, 120)], width=[7, 10, 7, 10, 7],
-         jumps=[(0, 0.5, 6.5), (2, 0.5, 6.5), (4, 0.5, 6.5)], checkpoints=[(0, 0.3), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.8)],
+    # 9
+    dict(challenge="A spiral of turns with three jumps and a moving block.",
+         points=[(0, 0), (0, 110), (80, 110), (80, 0), (160, 0), (160, 120)], width=[7, 10, 7, 10, 7],
+         jumps=[(0, 0.6, 12.0, 2.3), (2, 0.6, 12.0, 2.3), (4, 0.6, 12.0, 2.4)],
+         checkpoints=[(0, 0.3), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.8)],
          weather="rain", movers=[(4, 0.3, 2.5)], anims=[(4, 0.15)]),
-    # 10: the longest track: every kind of piece, the narrowest straights and the widest gaps.
-    dict(points=[(0, 0), (0, 120), (-80, 120), (-80, 220), (20, 220), (20, 320)], width=[6.5, 10, 8, 10, 8],
-         jumps=[(0, 0.35, 7.0), (0, 0.7, 7.0), (2, 0.5, 7.0), (4, 0.5, 7.5)],
+    # 10
+    dict(challenge="The longest track: every kind of piece, the narrowest straights and the widest gaps.",
+         points=[(0, 0), (0, 150), (-80, 150), (-80, 270), (20, 270), (20, 390)], width=[6.5, 10, 8, 10, 8],
+         jumps=[(0, 0.35, 12.0, 2.4), (0, 0.75, 12.5, 2.5), (2, 0.6, 12.5, 2.5), (4, 0.6, 12.5, 2.5)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.3), (4, 0.85)], weather="night",
-         movers=[(0, 0.55, 2.5), (4, 0.7, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
+         movers=[(0, 0.55, 2.5), (4, 0.8, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
 ]
 
 ZONE_WIDTH = 16.0  # checkpoints and zones span the widest track
 TURN_PAD = 28.0
 EXIT_APRON = 36.0
-RAMP_LENGTH = 8.0
-RAMP_HEIGHT = 1.0
+RAMP_SLOPE = 0.2  # rise over run: steeper, and a bus's nose would meet the ramp before its wheels
 
 
 def stunt_level(n, d):
     pts = [p3(p, TRACK) for p in d["points"]]
     segs = [(pts[i], pts[i + 1]) for i in range(len(pts) - 1)]
     jumps = {}
-    for (s, f, gap) in d.get("jumps", []):
-        jumps.setdefault(s, []).append((f, gap))
+    for (s, f, gap, height) in d.get("jumps", []):
+        jumps.setdefault(s, []).append((f, gap, height))
     track = []
     ramps = []
     for i, (a, b) in enumerate(segs):
@@ -212,11 +286,12 @@ def stunt_level(n, d):
         start = 0.0 if i == 0 else -max(d["width"][i - 1], width) / 2
         stop = length + (width / 2 if i < len(segs) - 1 else 0.0)
         holes = []
-        for (f, gap) in sorted(jumps.get(i, [])):
+        for (f, gap, height) in sorted(jumps.get(i, [])):
             at = f * length
+            run = height / RAMP_SLOPE
             holes.append((at, at + gap))
-            foot = along(a, b, (at - RAMP_LENGTH) / length)
-            ramps.append(ramp("Ramp%d_%d" % (i + 1, len(ramps) + 1), foot, yaw, width, RAMP_LENGTH, RAMP_HEIGHT))
+            foot = along(a, b, (at - run) / length)
+            ramps.append(ramp("Ramp%d_%d" % (i + 1, len(ramps) + 1), foot, yaw, width, run, height))
         pieces = []
         cursor = start
         for (h0, h1) in holes:
@@ -234,7 +309,7 @@ def stunt_level(n, d):
         # ...and settles on a wide apron after it before the track narrows.
         # It ends before the first ramp of that stretch, so no gap is bridged.
         a, b = pts[i], pts[i + 1]
-        feet = [f * dist(a, b) - RAMP_LENGTH - 1.0 for (f, _) in jumps.get(i, [])]
+        feet = [f * dist(a, b) - height / RAMP_SLOPE - 1.0 for (f, _, height) in jumps.get(i, [])]
         apron = min([EXIT_APRON] + [foot - TURN_PAD / 2 for foot in feet])
         if apron > 2:
             mid = along(a, b, (TURN_PAD / 2 + apron / 2) / dist(a, b))

@@ -1,5 +1,7 @@
 #include "mediation_handler.h"
 
+#include "engine/json_reader.h"
+
 const engine::EnumInfo& engine::EnumTraits<AdType>::Info() {
   static const EnumInfo info{"AdType", {{"NoAd", 0}, {"Ad", 1}}};
   return info;
@@ -50,8 +52,7 @@ void engine::FieldTraits<AdmobId>::Read(AdmobId& slot, const Json& v, const RefC
   slot = record;
 }
 
-engine::Json engine::FieldTraits<AdmobId>::Write(const AdmobId& slot) {
-  Json out = Json::object();
+void engine::FieldTraits<AdmobId>::Write(const AdmobId& slot, Json& out) {
+  out = Json::object();
   for (const auto& [name, member] : kIds) out[name] = slot.*member;
-  return out;
 }

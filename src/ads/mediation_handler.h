@@ -46,7 +46,7 @@ template <>
 struct engine::FieldTraits<AdmobId> {
   static constexpr const char* kKind = "admob-id";
   static void Read(AdmobId& slot, const Json& v, const RefContext& ctx);
-  static Json Write(const AdmobId& slot);
+  static void Write(const AdmobId& slot, Json& out);
   static GameObject* Object(const AdmobId&) { return nullptr; }
 };
 

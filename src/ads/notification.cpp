@@ -1,5 +1,6 @@
 #include "notification.h"
 
+#include "engine/json_reader.h"
 #include "mediation_handler.h"
 
 void Notification::Subscribe(MediationHandler& handler, LoadOperation op) {
@@ -32,3 +33,10 @@ void Notification::Raise() const {
     if (MediationHandler* h = e.handler.Get()) RunLoad(*h, e.op);
   }
 }
+
+void engine::FieldTraits<Notification>::Read(Notification& slot, const Json& v, const RefContext&) {
+  if (!v.is_number_integer() || v.get<long long>() < 0) throw FieldError("a notification is its number of entries");
+  slot = Notification::OfSize(v.get<size_t>());
+}
+
+void engine::FieldTraits<Notification>::Write(const Notification& slot, Json& out) { out = slot.size(); }

@@ -40,10 +40,7 @@ class Notification {
 template <>
 struct engine::FieldTraits<Notification> {
   static constexpr const char* kKind = "notification";
-  static void Read(Notification& slot, const Json& v, const RefContext&) {
-    if (!v.is_number_integer() || v.get<long long>() < 0) throw FieldError("a notification is its number of entries");
-    slot = Notification::OfSize(v.get<size_t>());
-  }
-  static Json Write(const Notification& slot) { return slot.size(); }
+  static void Read(Notification& slot, const Json& v, const RefContext&);
+  static void Write(const Notification& slot, Json& out);
   static GameObject* Object(const Notification&) { return nullptr; }
 };

@@ -183,19 +183,24 @@ class GameProcess {
       for (const std::string& b : buttons) weights.push_back(1.0 / (1.0 + taps_[b]));
       const std::string& chosen = buttons[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
       ++taps_[chosen];
-      return "tap " + chosen;
+      // Half of them clicked through the hit test, as a player's finger lands (what covers the
+      // button takes the click); half pressed as the button itself.
+      return (roll % 2 == 0 ? "click " : "tap ") + chosen;
     }
     if (roll < 78) return Wait(kShortWaits);
     if (roll < 86) return offline_ ? "network online" : "network offline";
     if (roll < 93) return "app background";
-    if (roll < 98) return "push message player-" + std::to_string(percent(random_));
+    if (roll < 97) return "push message player-" + std::to_string(percent(random_));
+    // Killed at once, or at one of the next store writes: in the middle of a win, a purchase or
+    // a reward as likely as between them.
+    if (roll < 98) return "crash store-write " + std::to_string(1 + percent(random_) % 3);
     return "crash";
   }
 
   // References to every button a player can tap now, as the scenario's `tap` resolves them.
   std::vector<std::string> TappableButtons() const {
     std::vector<std::string> refs;
-    engine::World& world = game()->world();
+    engine::EngineWorld& world = game()->world();
     world.ForEachObject([&](GameObject& o) {
       auto* b = o.GetComponent<engine::Button>();
       if (b == nullptr || !b->CanPress()) return;
@@ -216,7 +221,8 @@ class GameProcess {
     if (game() == nullptr) return false;
     if (action == "app foreground") return background_;
     if (action == "app background") return !background_;
-    if (action.rfind("tap ", 0) == 0 || action.rfind("network", 0) == 0 || action.rfind("push", 0) == 0)
+    if (action.rfind("tap ", 0) == 0 || action.rfind("click ", 0) == 0 || action.rfind("network", 0) == 0 ||
+        action.rfind("push", 0) == 0)
       return !background_ && game()->adNetwork().OnScreen() == nullptr;
     return true;
   }
@@ -224,6 +230,7 @@ class GameProcess {
   // --- playing
 
   void Play(size_t index, const std::string& action) {
+    playing_ = index;
     if (verbose_) std::printf("explore> %s\n", action.c_str());
     Command c = MakeCommand(action);
     if (c.name == "wait") {
@@ -234,6 +241,15 @@ class GameProcess {
         played_ += config_.game.frameSeconds;
         Check();
       }
+      return;
+    }
+    if (c.name == "crash store-write") {
+      // Dies during whichever action makes that write; the supervisor goes on after that one.
+      prefs::PrefStore::KillAtStoreWrite(static_cast<long>(c.operands.at(0).integer), [this] {
+        Report();
+        Send("K " + std::to_string(playing_) + " " + std::to_string(played_) + "\n");
+        std::fflush(stdout);
+      });
       return;
     }
     if (c.name == "crash") {
@@ -272,7 +288,7 @@ class GameProcess {
   // --- the rules, after every frame and every action
 
   void Check() {
-    engine::World& world = game()->world();
+    engine::EngineWorld& world = game()->world();
     double now = world.unscaledTime();
     for (const engine::LogLine& line : Log::Since(logMark_)) rules_.Line(line, now);
     logMark_ = Log::NextSeq();
@@ -292,7 +308,7 @@ class GameProcess {
   }
 
   // A pause panel shows: the object of a configured field named "PausePanel" is active.
-  static bool PauseShowing(engine::World& world) {
+  static bool PauseShowing(engine::EngineWorld& world) {
     bool showing = false;
     world.ForEachObject([&](GameObject& o) {
       for (const auto& c : o.components())
@@ -313,6 +329,7 @@ class GameProcess {
   std::mt19937 random_;
   bool verbose_ = false;
   double played_ = 0;
+  size_t playing_ = 0;  // the action being played
   uint64_t logMark_ = 0;
   bool background_ = false;
   bool offline_ = false;
@@ -320,15 +337,10 @@ class GameProcess {
   ExplorerRules rules_;
 };
 
-std::filesystem::path FreshDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-explore-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 // One run from a fresh install: exploring (`replay` null) or playing the given actions.
 struct RunResult {
   std::vector<std::string> actions;  // what was played, in order (exploring)
+  std::vector<size_t> killedAt;      // the actions during which a game process was killed
   std::optional<Broken> broken;
   double seconds = 0;
   int processes = 0;
@@ -339,12 +351,15 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
   SessionConfig config;
   config.game = options.game;
   config.game.seed = options.seed;
-  config.game.dataDir = FreshDataDir();
+  std::string why;
+  config.game.dataDir = MakeFreshDataDir("explore", why);
   if (config.game.dataDir.empty()) {
-    result.broken = Broken{"start", "cannot create a data directory", 0};
+    result.broken = Broken{"start", why + " (set TMPDIR to a writable folder)", 0};
     return result;
   }
   RegisterAllTypes();
+  // Every launch is forked from here and finds the asset folder read.
+  if (config.game.catalog != nullptr) config.game.catalog->ReadAhead(config.game.assetDir);
   ProcessPlan plan;
   plan.replay = replay;
   plan.seed = options.seed;
@@ -388,6 +403,7 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
         double seconds = 0;
         k >> index >> seconds;
         (line[0] == 'K' ? killedAfter : quitAfter) = index;
+        if (line[0] == 'K') result.killedAt.push_back(index);
         result.seconds += seconds;
       } else if (line[0] == 'F') {
         size_t tab = rest.find('\t');
@@ -479,12 +495,15 @@ ExploreReport ExploreGame(const ExploreOptions& options) {
   report.held = false;
   report.rule = broken.rule;
   report.message = broken.message;
+  // A game that never started has no actions to shrink.
+  if (broken.rule == "start" && run.actions.empty()) return report;
   std::vector<std::string> played(run.actions.begin(),
                                   run.actions.begin() + static_cast<long>(std::min(broken.afterAction, run.actions.size())));
   report.actions = played.size();
   report.shortest = Shrink(options, played, broken, report.replays);
   RunResult check = RunFromFreshInstall(options, &report.shortest);
   report.reproduced = check.broken && SameBreak(*check.broken, broken);
+  report.killedAt = check.killedAt;
   return report;
 }
 
@@ -496,6 +515,10 @@ int Explore(const ExploreOptions& options) {
     std::fflush(stdout);
     return 0;
   }
+  if (report.rule == "start" && report.actions == 0) {
+    std::fprintf(stderr, "busgame: explore: seed %u: the game cannot start: %s\n", options.seed, report.message.c_str());
+    return 1;
+  }
   std::printf("explore: seed %u: broken after %zu actions: %s: %s\n", options.seed, report.actions, report.rule.c_str(),
               report.message.c_str());
   std::printf("explore: seed %u: the shortest action list found (%zu of %zu actions, %d replays)%s, as a scenario:\n",
@@ -504,9 +527,10 @@ int Explore(const ExploreOptions& options) {
   std::printf("seed %u\n", options.seed);
   for (const std::string& pattern : ExplorerRules::ExpectedErrorPatterns()) std::printf("allow error /%s/\n", pattern.c_str());
   std::printf("%sstart\n", options.game.offline ? "network offline\n" : "");
-  for (const std::string& action : report.shortest) {
-    std::printf("%s\n", action.c_str());
-    if (action == "crash") std::printf("start\n");
+  for (size_t i = 0; i < report.shortest.size(); ++i) {
+    std::printf("%s\n", report.shortest[i].c_str());
+    bool killed = std::find(report.killedAt.begin(), report.killedAt.end(), i) != report.killedAt.end();
+    if (killed || report.shortest[i] == "crash") std::printf("start\n");
   }
   std::fflush(stdout);
   return 1;

@@ -1,6 +1,10 @@
 #include "game.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdlib>
 #include <sstream>
@@ -46,6 +50,23 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
   return into.Parse(words);
 }
 
+std::filesystem::path MakeFreshDataDir(const std::string& kind, std::string& error) {
+  std::error_code ec;
+  std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (ec) {
+    const char* named = std::getenv("TMPDIR");
+    error = "the temporary folder" + (named != nullptr ? " \"" + std::string(named) + "\" (TMPDIR)" : std::string()) +
+            " cannot be used: " + ec.message();
+    return {};
+  }
+  std::string pattern = (temp / ("busgame-" + kind + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    error = "cannot create a data directory in \"" + temp.string() + "\": " + std::strerror(errno);
+    return {};
+  }
+  return pattern;
+}
+
 std::filesystem::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0')
     return std::filesystem::path(xdg) / "busgame";
@@ -56,7 +77,8 @@ std::filesystem::path DefaultDataDir() {
 
 Game::Game(const GameOptions& options)
     : options_(options),
-      store_(options.dataDir / "prefs.db"),
+      // The store opens while the rest of the game starts; its first use waits for it.
+      store_(options.dataDir / "prefs.db", prefs::PrefStore::InBackground{}),
       catalog_(options.catalog ? options.catalog : std::make_shared<engine::SceneCatalog>()),
       world_(catalog_) {
   RegisterAllTypes();
@@ -81,7 +103,7 @@ Game::Game(const GameOptions& options)
 
   // The ad-unit ids live in configuration, not in the scene.
   try {
-    adUnits_ = LoadAdUnits(options_.assetDir);
+    adUnits_ = LoadAdUnits(options_.assetDir, catalog_.get());
   } catch (const std::exception& e) {
     engine::Log::Error(std::string(e.what()) + "; ads are served for no ad unit");
     adUnits_ = {{"enableTestAds", false}, {"production", nlohmann::json::object()}, {"test", nlohmann::json::object()}};

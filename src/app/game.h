@@ -9,6 +9,9 @@
 
 #include "ads_sdk/ads_sdk.h"
 #include "engine/engine.h"
+#include "engine/engine_world.h"
+#include "engine/json_reader.h"
+#include "engine/scene_catalog.h"
 #include "online/online.h"
 #include "paths.h"
 #include "prefs/pref_store.h"
@@ -49,6 +52,11 @@ std::string ParseDevice(const std::filesystem::path& assetDir, const std::string
 // Every component type the game describes (idempotent).
 void RegisterAllTypes();
 
+// A fresh data directory busgame-KIND-XXXXXX in the system's temporary folder ($TMPDIR, else
+// /tmp); empty, with `error` saying why, when none can be made there (a TMPDIR that does not
+// exist, is no folder or is read-only).
+std::filesystem::path MakeFreshDataDir(const std::string& kind, std::string& error);
+
 // The default data directory: $XDG_DATA_HOME/busgame, else ~/.local/share/busgame.
 std::filesystem::path DefaultDataDir();
 
@@ -68,10 +76,7 @@ class Game {
   void RunFor(double seconds);
   static uint64_t FramesFor(double seconds, double frameSeconds);
 
-  engine::World& world() { return world_; }
-  // The scene list and the parsed scene and template documents (ClearCache makes the next load
-  // a cold one).
-  engine::SceneCatalog& catalog() { return *catalog_; }
+  engine::EngineWorld& world() { return world_; }
   prefs::PrefStore& store() { return store_; }
   online::OnlineServices& services() { return *services_; }
   ads_sdk::AdNetwork& adNetwork() { return *adNetwork_; }
@@ -82,7 +87,7 @@ class Game {
   GameOptions options_;
   prefs::PrefStore store_;  // declared before the world: components may write it while they are destroyed
   std::shared_ptr<engine::SceneCatalog> catalog_;
-  engine::World world_;
+  engine::EngineWorld world_;
   // After the world: stopped before it goes, so no callback reaches a destroyed component.
   std::unique_ptr<online::OnlineServices> services_;
   std::unique_ptr<ads_sdk::AdNetwork> adNetwork_;

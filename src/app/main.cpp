@@ -8,6 +8,7 @@
 // A mistaken command line exits with 2 (usage.h).
 #include <CLI/CLI.hpp>
 
+#include <csignal>
 #include <cstdio>
 
 #include "explorer.h"
@@ -20,8 +21,15 @@
 
 namespace {
 
+// Asked to stop from outside (Ctrl-C, a session ending): the game closes as a quit app's does,
+// so that its store is folded and closed.
+volatile std::sig_atomic_t gStopAsked = 0;
+void AskToStop(int) { gStopAsked = 1; }
+
 int Play(app::GameOptions options, double seconds) {
   engine::Log::SetConsole(true);
+  std::signal(SIGINT, AskToStop);
+  std::signal(SIGTERM, AskToStop);
   try {
     app::Game game(options);
     app::SessionRecorder* recorder = options.recorder.get();
@@ -31,7 +39,7 @@ int Play(app::GameOptions options, double seconds) {
       game.Boot();
     }
     uint64_t frames = app::Game::FramesFor(seconds, options.frameSeconds);
-    for (uint64_t i = 0; i < frames && !game.world().application().quitRequested(); ++i) game.Frame();
+    for (uint64_t i = 0; i < frames && !game.world().application().quitRequested() && gStopAsked == 0; ++i) game.Frame();
     if (recorder != nullptr) recorder->WriteEnd(game);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "busgame: %s\n", e.what());

@@ -22,12 +22,12 @@ namespace app {
 // References in scenario values: any object of the loaded scenes by name or path.
 class WorldRefs : public engine::RefContext {
  public:
-  explicit WorldRefs(engine::World& w) : world_(w) {}
+  explicit WorldRefs(engine::EngineWorld& w) : world_(w) {}
   engine::GameObject* FindObject(std::string_view path) const override { return world_.FindObject(path); }
   const engine::Assets& GetAssets() const override { return world_.assets(); }
 
  private:
-  engine::World& world_;
+  engine::EngineWorld& world_;
 };
 
 // What belongs to the machine rather than the process: it survives restarts and crashes.
@@ -59,6 +59,10 @@ class Reporter {
   virtual ~Reporter() = default;
   virtual void Pass() = 0;
   virtual void Fail(int line, const std::string& message) = 0;
+  // The process is armed to die at a later store write (`crash store-write`): a supervisor that
+  // outlives it treats that death as a crash at the command then running. False when this
+  // reporter's process cannot be killed so (a window run holds the window).
+  virtual bool ArmKill() { return false; }
 };
 
 enum class StopKind { End, Restart, Crash };

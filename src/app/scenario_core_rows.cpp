@@ -76,8 +76,8 @@ void RunSet(ScenarioContext& s, const Command& c) {
     } else if (IsPlainKind(target->ops->kind)) {
       // Checked now, so that a value that does not fit is reported at its own line; references
       // can only be checked once there are objects to refer to.
-      if (index >= 0) target->ops->normalizeEntry(value, refs);
-      else target->ops->normalize(value, refs);
+      if (index >= 0) target->ops->NormalizeEntry(value, refs);
+      else target->ops->Normalize(value, refs);
     }
   } catch (const std::exception& e) {
     s.Fail(ref + ": " + e.what());
@@ -210,6 +210,21 @@ Rows CoreRows() {
                       .help = "the process dies at once, as a killed app does (nothing is flushed)",
                       .run = [](ScenarioContext& s, const Command&) { s.Stop(StopKind::Crash); },
                       .process = ProcessChange::Crashes});
+  commands.push_back({.name = "crash store-write",
+                      .operands = {Integer("N", 1, 1000000)},
+                      .needs = Needs::Game,
+                      .help = "the process dies at once, as at `crash`, as it is about to make its Nth store write from "
+                              "here (a value written, or one event's commit), during whichever command runs then; the "
+                              "scenario goes on after that command (a `start` launches the game again)",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        if (!s.reporter().ArmKill()) {
+                          s.Fail("this run cannot be killed at a store write (a window run holds its window): play it headless");
+                          return;
+                        }
+                        // What the process wrote on the error channel is reported before it dies.
+                        prefs::PrefStore::KillAtStoreWrite(static_cast<long>(c.operands[0].integer),
+                                                           [&s] { s.ReportUnexpectedErrors(); });
+                      }});
   commands.push_back({.name = "wait",
                       .operands = {Number("SECONDS", 0, kMaxSeconds)},
                       .needs = Needs::Game,

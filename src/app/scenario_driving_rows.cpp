@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "key_driver.h"
 #include "level/level.h"
 #include "scenario_rows.h"
 #include "vehicle/vehicle.h"
@@ -43,7 +44,7 @@ void WithBus(ScenarioContext& s, Act act) {
 }
 
 // The one VehicleCamera of the loaded scenes (the active one when there are several).
-vehicle::VehicleCamera* TheCamera(engine::World& world, std::string& error) {
+vehicle::VehicleCamera* TheCamera(engine::EngineWorld& world, std::string& error) {
   std::vector<engine::Component*> all = world.FindComponents(engine::TypeOf<vehicle::VehicleCamera>(), true);
   for (engine::Component* c : all)
     if (c->gameObject().activeInHierarchy()) return static_cast<vehicle::VehicleCamera*>(c);
@@ -76,15 +77,35 @@ bool WholeWord(const Token& t, int& value) {
 
 // Runs the autopilot along `route` until the bus stands within the arrival radius of its last
 // point, or `seconds` of game time have gone by. A check: it passes when the bus arrived.
-void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, double seconds, const std::string& what) {
-  if (route.empty()) {
+void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<vehicle::Autopilot::Waypoint> waypoints,
+           const DriveOptions& options, const std::string& what) {
+  const double seconds = options.seconds;
+  if (waypoints.empty()) {
     s.Fail(what + " has no points to drive to");
     return;
   }
-  auto pilot = std::make_shared<vehicle::Autopilot>(route);
+  std::vector<Vec3> route;
+  for (const auto& w : waypoints) route.push_back(w.position);
+  auto pilot = std::make_shared<vehicle::Autopilot>(std::move(waypoints));
+  pilot->LimitThrottle(options.throttle);
+  pilot->LimitSpeed(options.kmh);
   engine::Handle<vehicle::Vehicle> handle = bus.Self<vehicle::Vehicle>();
-  bus.SetDriver(pilot);
   Game& game = s.game();
+  std::shared_ptr<KeyDriver> keys;
+  if (options.keys) {
+    keys = std::make_shared<KeyDriver>(game.world(), pilot);
+    bus.SetDriver(keys);
+  } else {
+    bus.SetDriver(pilot);
+  }
+  // However the drive ends, the bus is left with no driver and its inputs (or keys) let go.
+  auto stopDriving = [&] {
+    if (keys) keys->LetGo();
+    if (handle) {
+      handle->SetDriver(nullptr);
+      handle->ReleaseInputs();
+    }
+  };
   double start = game.world().unscaledTime();
   bool arrived = false;
   auto distanceLeft = [&] {
@@ -96,10 +117,7 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, d
   const bool inLevel = UI_Handler::instance && !level::AttemptEnded();
   while (true) {
     if (inLevel && level::AttemptEnded()) {
-      if (handle) {
-        handle->SetDriver(nullptr);
-        handle->ReleaseInputs();
-      }
+      stopDriving();
       s.Pass();
       return;
     }
@@ -111,12 +129,11 @@ void Drive(ScenarioContext& s, vehicle::Vehicle& bus, std::vector<Vec3> route, d
     if (game.world().unscaledTime() - start >= seconds) break;
     game.Frame();
   }
+  stopDriving();
   if (!handle) {
     s.Fail(what + ": the player vehicle was removed on the way");
     return;
   }
-  handle->SetDriver(nullptr);
-  handle->ReleaseInputs();
   if (arrived) {
     s.Pass();
     return;
@@ -135,27 +152,27 @@ GameObject* ResolveOrFail(ScenarioContext& s, const Command& c) {
   return o;
 }
 
-void DriveAlong(ScenarioContext& s, GameObject& route, double seconds, const std::string& what) {
-  WithBus(s, [&](vehicle::Vehicle& bus) {
-    std::vector<Vec3> points;
-    for (size_t i = 0; i < route.childCount(); ++i) points.push_back(route.GetChild(i)->transform().position());
-    Drive(s, bus, std::move(points), seconds, what);
-  });
+void DriveAlong(ScenarioContext& s, GameObject& route, const DriveOptions& options, const std::string& what) {
+  WithBus(s, [&](vehicle::Vehicle& bus) { Drive(s, bus, vehicle::Autopilot::RouteOf(route), options, what); });
 }
 
 namespace {
 
-// `drive-to REF [within S]` and `drive-route REF [within S]` (the route: REF's children in order).
+// `drive-to REF [within S]`, `drive-route REF [within S] [throttle X]` and `drive-keys REF [within S]`
+// (the route: REF's children in order).
 void DriveCommand(ScenarioContext& s, const Command& c) {
   WithBus(s, [&](vehicle::Vehicle& bus) {
     GameObject* target = ResolveOrFail(s, c);
     if (target == nullptr) return;
-    double seconds = c.operands[1].present ? c.operands[1].number : 60;
-    if (c.name == "drive-route") {
-      DriveAlong(s, *target, seconds, c.name + " " + c.operands[0].text());
+    DriveOptions options;
+    if (c.operands[1].present) options.seconds = c.operands[1].number;
+    if (c.operands.size() > 2 && c.operands[2].present) options.throttle = static_cast<float>(c.operands[2].number);
+    options.keys = c.name == "drive-keys";
+    if (c.name != "drive-to") {
+      DriveAlong(s, *target, options, c.name + " " + c.operands[0].text());
       return;
     }
-    Drive(s, bus, {target->transform().position()}, seconds, c.name + " " + c.operands[0].text());
+    Drive(s, bus, {{target->transform().position()}}, options, c.name + " " + c.operands[0].text());
   });
 }
 
@@ -196,7 +213,7 @@ Outcome CheckVehicle(ScenarioContext&, const CheckCall& k) {
   const Operand& want = k.operands[1];
   const engine::FieldInfo* field = bus->Type().FindField(fieldName);
   if (field == nullptr) return Error("a vehicle has no field \"" + fieldName + "\"");
-  engine::Json actual = field->ops->write(field->slot(bus));
+  engine::Json actual = field->ops->Write(field->slot(bus));
   if (fieldName == "gear" && (want.IsWord("R") || want.IsWord("N") || want.IsWord("D"))) {
     int g = actual.get<int>();
     bool ok = want.IsWord("R") ? g == vehicle::Vehicle::kReverse : want.IsWord("N") ? g == vehicle::Vehicle::kNeutral : g >= 1;
@@ -307,7 +324,7 @@ Rows DrivingRows() {
                       .help = "loads a scene by build index or by name (a scene outside the build too), as the "
                               "engine's scene loading does, and runs the frame in which it takes effect",
                       .run = [](ScenarioContext& s, const Command& c) {
-                        engine::World& world = s.game().world();
+                        engine::EngineWorld& world = s.game().world();
                         int index = 0;
                         if (WholeWord(c.operands[0].token, index)) world.LoadScene(index);
                         else world.LoadScene(c.operands[0].text());
@@ -367,6 +384,26 @@ Rows DrivingRows() {
                           bus.ResetMotion();
                         });
                       }});
+  commands.push_back({.name = "bus place",
+                      .operands = {Ref(), Number("DX", -kAnyNumber, kAnyNumber), Number("DZ", -kAnyNumber, kAnyNumber),
+                                   Number("YAW", -kAnyNumber, kAnyNumber)},
+                      .needs = Needs::Game,
+                      .help = "puts the player vehicle at rest at REF's position moved DX along REF's right and DZ "
+                              "along its forward, with REF's heading turned by YAW degrees (to set up a check, never "
+                              "to complete a level)",
+                      .run = [](ScenarioContext& s, const Command& c) {
+                        WithBus(s, [&](vehicle::Vehicle& bus) {
+                          GameObject* target = ResolveOrFail(s, c);
+                          if (target == nullptr) return;
+                          const engine::Transform& t = target->transform();
+                          Vec3 right = t.rotation().Rotate({1, 0, 0}), forward = t.rotation().Rotate({0, 0, 1});
+                          auto dx = static_cast<float>(c.operands[1].number), dz = static_cast<float>(c.operands[2].number);
+                          auto yaw = static_cast<float>(c.operands[3].number);
+                          bus.transform().SetPositionAndRotation(t.position() + right * dx + forward * dz,
+                                                                 t.rotation() * engine::Quat::FromEuler({0, yaw, 0}));
+                          bus.ResetMotion();
+                        });
+                      }});
   commands.push_back({.name = "drive-to",
                       .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
                       .needs = Needs::Game,
@@ -374,10 +411,19 @@ Rows DrivingRows() {
                               "throttle, brake, steer and gear only; fails if it has not arrived after that much game "
                               "time (default 60 s)",
                       .run = DriveCommand});
-  commands.push_back({.name = "drive-route",
+  commands.push_back({.name = "drive-keys",
                       .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
                       .needs = Needs::Game,
-                      .help = "as drive-to, through REF's children in order",
+                      .help = "as drive-route, but by key presses and releases alone, through the keyboard path (the "
+                              "arrows, Space and the gear keys of config/keys.json), deciding ten times a second as a "
+                              "person would",
+                      .run = DriveCommand});
+  commands.push_back({.name = "drive-route",
+                      .operands = {Ref(), Number("SECONDS", 0, kMaxSeconds).After("within").Optional(),
+                                   Number("X", 0, 1).After("throttle").Optional()},
+                      .needs = Needs::Game,
+                      .help = "as drive-to, through REF's children in order (a child named Back... reached backing "
+                              "up), pressing the throttle at most X (default 1)",
                       .run = DriveCommand});
 
   commands.push_back({.name = "vehicle-settings preset",

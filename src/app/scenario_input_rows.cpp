@@ -29,7 +29,7 @@ struct HeldFingers {
 
 // The buttons of the loaded scenes bound to `type.operation` (with `arg` when given) that are
 // active in the hierarchy; with `pressable`, only those that can be pressed now.
-std::vector<GameObject*> BoundButtons(engine::World& world, const engine::TypeInfo& type, const engine::OperationInfo& op,
+std::vector<GameObject*> BoundButtons(engine::EngineWorld& world, const engine::TypeInfo& type, const engine::OperationInfo& op,
                                       const engine::OpArg* arg, bool pressable) {
   std::vector<GameObject*> found;
   world.ForEachObject([&](GameObject& o) {

@@ -16,6 +16,10 @@ namespace {
 
 // A level's route is long: a drive along it may take up to this long unless told otherwise.
 constexpr double kLevelRouteSeconds = 300;
+// A good driver's pace in a parking level, among cones, gates and parked cars; at the keys, whose
+// steering is all or nothing ten times a second, a slower one.
+constexpr float kParkingPaceKmh = 20;
+constexpr float kParkingKeysPaceKmh = 14;
 
 Outcome Colour(const engine::Color& actual, const Operands& a, size_t from, const std::string& what) {
   const float got[4] = {actual.r, actual.g, actual.b, actual.a};
@@ -90,7 +94,7 @@ std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::
     return "";
   }
   const void* slot = f.field->slot(f.component);
-  Json held = f.index >= 0 ? f.field->ops->writeAt(slot, f.index) : f.field->ops->write(slot);
+  Json held = f.index >= 0 ? f.field->ops->WriteAt(slot, f.index) : f.field->ops->Write(slot);
   if (!held.is_string()) {
     error = nameOrField + " holds no asset";
     return "";
@@ -100,8 +104,25 @@ std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::
 
 Rows LevelRows() {
   Rows rows;
-  rows.commands.push_back({.name = "drive-route",
+  rows.commands.push_back({.name = "drive-keys",
                            .operands = {Number("SECONDS", 0, kMaxSeconds).After("within").Optional()},
+                           .needs = Needs::Game,
+                           .help = "without REF: along the Route of the level being played (default 300 s)",
+                           .run = [](ScenarioContext& s, const Command& c) {
+                             GameObject* route = level::PlayedRoute();
+                             if (route == nullptr) {
+                               s.Fail("no level is being played: drive-keys needs a REF");
+                               return;
+                             }
+                             DriveOptions options;
+                             options.seconds = c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds;
+                             if (ParkingMode_Handler::instanced) options.kmh = kParkingKeysPaceKmh;
+                             options.keys = true;
+                             DriveAlong(s, *route, options, "drive-keys");
+                           }});
+  rows.commands.push_back({.name = "drive-route",
+                           .operands = {Number("SECONDS", 0, kMaxSeconds).After("within").Optional(),
+                                        Number("X", 0, 1).After("throttle").Optional()},
                            .needs = Needs::Game,
                            .help = "without REF: along the Route of the level being played (default 300 s)",
                            .run = [](ScenarioContext& s, const Command& c) {
@@ -110,8 +131,11 @@ Rows LevelRows() {
                                s.Fail("no level is being played: drive-route needs a REF");
                                return;
                              }
-                             DriveAlong(s, *route, c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds,
-                                        "drive-route");
+                             DriveOptions options;
+                             options.seconds = c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds;
+                             if (ParkingMode_Handler::instanced) options.kmh = kParkingPaceKmh;
+                             if (c.operands[1].present) options.throttle = static_cast<float>(c.operands[1].number);
+                             DriveAlong(s, *route, options, "drive-route");
                            }});
   auto& checks = rows.checks;
   checks.push_back({.name = "exists",

@@ -115,7 +115,7 @@ void PrintObject(ScenarioContext& s, const Command& c) {
       std::printf("  on screen %.1f %.1f to %.1f %.1f\n", e->rect.x0, e->rect.y0, e->rect.x1, e->rect.y1);
     for (const auto& comp : o->components()) {
       Json fields = Json::object();
-      for (const auto& f : comp->Type().fields) fields[f.name] = f.ops->write(f.slot(comp.get()));
+      for (const auto& f : comp->Type().fields) fields[f.name] = f.ops->Write(f.slot(comp.get()));
       std::printf("  %s%s %s\n", comp->Type().name.c_str(), comp->enabled() ? "" : " (disabled)", fields.dump().c_str());
     }
     for (size_t i = 0; i < o->childCount(); ++i)
@@ -132,7 +132,7 @@ Outcome CheckField(ScenarioContext& s, const CheckCall& k) {
   const void* slot = f.field->slot(f.component);
   if (f.index >= 0 && f.field->ops->count(slot) <= f.index)
     return Got(ref, "no entry " + std::to_string(f.index) + " (the list has " + std::to_string(f.field->ops->count(slot)) + ")");
-  Json actual = f.index >= 0 ? f.field->ops->writeAt(slot, f.index) : f.field->ops->write(slot);
+  Json actual = f.index >= 0 ? f.field->ops->WriteAt(slot, f.index) : f.field->ops->Write(slot);
   if (expected.tolerance) {
     if (actual.is_number() && expected.Matches(actual.get<double>())) return Pass();
     return Got(ref + " = " + expected.text(), actual.dump());
@@ -140,7 +140,7 @@ Outcome CheckField(ScenarioContext& s, const CheckCall& k) {
   Json value = expected.value;
   WorldRefs refs(s.game().world());
   try {
-    value = f.index >= 0 ? f.field->ops->normalizeEntry(value, refs) : f.field->ops->normalize(value, refs);
+    value = f.index >= 0 ? f.field->ops->NormalizeEntry(value, refs) : f.field->ops->Normalize(value, refs);
   } catch (const std::exception& e) {
     return Error(ref + ": " + expected.token.Shown() + " does not fit the field: " + e.what());
   }
@@ -181,7 +181,7 @@ Outcome CheckSprite(ScenarioContext& s, const CheckCall& k) {
       ScenarioContext::FieldRef f = s.ResolveField(want.text);
       if (f.field == nullptr) return Error(f.error);
       const void* slot = f.field->slot(f.component);
-      Json held = f.index >= 0 ? f.field->ops->writeAt(slot, f.index) : f.field->ops->write(slot);
+      Json held = f.index >= 0 ? f.field->ops->WriteAt(slot, f.index) : f.field->ops->Write(slot);
       if (!held.is_string()) return Error(want.text + " holds no sprite");
       expected = held.get<std::string>();
     }

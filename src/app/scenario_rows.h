@@ -36,7 +36,15 @@ Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
 // The object a command's first operand names; null, with the command failed, when none.
 engine::GameObject* ResolveOrFail(ScenarioContext& s, const Command& c);
 
+// How a drive along a route goes: for how long at most, and with how much throttle at most.
+struct DriveOptions {
+  double seconds = 60;
+  float throttle = 1;
+  float kmh = 1e9f;   // the fastest it goes
+  bool keys = false;  // by key presses through the keyboard path, ten decisions a second
+};
+
 // The autopilot along `route`'s children in order, as `drive-route` does it; a check.
-void DriveAlong(ScenarioContext& s, engine::GameObject& route, double seconds, const std::string& what);
+void DriveAlong(ScenarioContext& s, engine::GameObject& route, const DriveOptions& options, const std::string& what);
 
 }  // namespace app

@@ -8,11 +8,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -42,6 +45,10 @@ class PipeReporter : public Reporter {
     for (char& ch : flat)
       if (ch == '\n') ch = ' ';
     Send("F" + flat + "\n");
+  }
+  bool ArmKill() override {
+    Send("K\n");
+    return true;
   }
   void Stop(size_t index, StopKind kind) {
     Send("S" + std::to_string(index) + " " + std::to_string(static_cast<int>(kind)) + "\n");
@@ -96,12 +103,6 @@ class SharedProgress {
   std::atomic<long>* value_ = nullptr;
 };
 
-std::filesystem::path FreshDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "busgame-run-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return {};
-  return pattern;
-}
-
 FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   FileResult result;
   result.file = file;
@@ -116,12 +117,24 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   SessionConfig config;
   config.game = options.game;
   bool ownDir = options.dataDir.empty();
-  config.game.dataDir = ownDir ? FreshDataDir() : options.dataDir;
+  std::string why;
+  config.game.dataDir = ownDir ? MakeFreshDataDir("run", why) : options.dataDir;
   if (config.game.dataDir.empty()) {
-    result.failures.push_back(file + ": cannot create a data directory");
+    std::string text = file + ": " + why + " (set TMPDIR to a writable folder, or give --data)";
+    std::printf("%s\n", text.c_str());
+    result.failures.push_back(text);
     return result;
   }
   RegisterAllTypes();
+  // Every game process of this run is forked from here: what is read of the asset folder before
+  // the first is shared by all of them, when there is more than one (more files, a restart or a
+  // crash and a start).
+  auto startsAgain = [](const Command& c) {
+    return c.row->process == ProcessChange::Restarts || c.row->process == ProcessChange::Crashes;
+  };
+  bool severalProcesses =
+      options.files.size() > 1 || std::any_of(script.commands.begin(), script.commands.end(), startsAgain);
+  if (severalProcesses && config.game.catalog != nullptr) config.game.catalog->ReadAhead(config.game.assetDir);
 
   size_t next = 0;
   bool startFirst = false;
@@ -139,6 +152,7 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
 
     long stopAt = -1;
     int stopKind = 0;
+    bool armed = false;
     std::istringstream lines(received);
     std::string line;
     while (std::getline(lines, line)) {
@@ -146,6 +160,12 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
       if (line[0] == 'P') ++result.passed;
       else if (line[0] == 'F') result.failures.push_back(line.substr(1));
       else if (line[0] == 'S') std::sscanf(line.c_str() + 1, "%ld %d", &stopAt, &stopKind);
+      else if (line[0] == 'K') armed = true;
+    }
+    if (stopAt < 0 && armed && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL && progress.Read() >= 0) {
+      // Killed at the store write it was armed for: a crash at the command that was running.
+      stopAt = progress.Read();
+      stopKind = static_cast<int>(StopKind::Crash);
     }
     if (stopAt < 0) {
       long died = progress.Read();
@@ -165,6 +185,7 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
       if (c.row->process == ProcessChange::Starts || c.row->process == ProcessChange::Restarts) running = true;
       if (c.row->process == ProcessChange::Crashes) running = false;
     }
+    if (static_cast<StopKind>(stopKind) == StopKind::Crash) running = false;
     if (static_cast<StopKind>(stopKind) == StopKind::End) break;
     next = static_cast<size_t>(stopAt) + 1;
     startFirst = static_cast<StopKind>(stopKind) == StopKind::Restart;
@@ -229,8 +250,9 @@ std::string XmlEscape(const std::string& s) {
   return out;
 }
 
-void WriteJUnit(const std::string& path, const std::vector<FileResult>& results) {
-  std::ofstream out(path);
+// The report as one text, written whole; the reason it could not be, or empty.
+std::string WriteJUnit(const std::string& path, const std::vector<FileResult>& results) {
+  std::ostringstream out;
   long failures = 0;
   for (const auto& r : results) failures += r.failures.empty() ? 0 : 1;
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -249,6 +271,16 @@ void WriteJUnit(const std::string& path, const std::vector<FileResult>& results)
     out << "    </testcase>\n";
   }
   out << "  </testsuite>\n</testsuites>\n";
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return std::strerror(errno);
+  const std::string text = out.str();
+  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+  int error = errno;
+  if (std::fclose(f) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  return written ? std::string() : std::strerror(error);
 }
 
 }  // namespace
@@ -298,10 +330,20 @@ int RunScenarios(const ScenarioOptions& options) {
     failed += static_cast<long>(r.failures.size());
     results.push_back(std::move(r));
   }
-  if (!options.junitFile.empty()) WriteJUnit(options.junitFile, results);
   std::printf("%ld passed, %ld failed\n", passed, failed);
-  std::fflush(stdout);
-  return failed == 0 ? 0 : 1;
+  int code = failed == 0 ? 0 : 1;
+  if (!options.junitFile.empty()) {
+    if (std::string why = WriteJUnit(options.junitFile, results); !why.empty()) {
+      std::fprintf(stderr, "busgame: cannot write the JUnit report \"%s\": %s\n", options.junitFile.c_str(), why.c_str());
+      code = 1;
+    }
+  }
+  // The results are the run's output: one that cannot be written is a failed run.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::fprintf(stderr, "busgame: cannot write the results to standard output: %s\n", std::strerror(errno));
+    code = 1;
+  }
+  return code;
 }
 
 }  // namespace app

@@ -1,5 +1,7 @@
 #include "scenario_script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +13,100 @@
 #include "scenario_table.h"
 
 namespace app {
+
+std::string RegexBoundsError(const std::string& re) {
+  constexpr size_t kMaxLength = 4096;
+  constexpr long kMaxCount = 1000;
+  constexpr double kMaxSize = 20000;
+  constexpr size_t kMaxDepth = 32;
+  if (re.size() > kMaxLength) return "is longer than " + std::to_string(kMaxLength) + " characters";
+  // The size of what the expression expands to: a repeat copies what it repeats, so a count
+  // multiplies the size of the atom before it. Each open group has the size of its finished
+  // alternatives, of the one being read, and of its last atom.
+  struct Group {
+    double alternatives = 0, current = 0, last = 0;
+  };
+  std::vector<Group> open(1);
+  auto atom = [&](double size) {
+    open.back().last = size;
+    open.back().current += size;
+  };
+  auto repeat = [&](double times) {
+    Group& g = open.back();
+    g.current += g.last * (times - 1);
+    g.last *= times;
+  };
+  const size_t n = re.size();
+  for (size_t i = 0; i < n; ++i) {
+    char c = re[i];
+    if (c == '\\') {
+      auto digit = [&](size_t k) { return k < n && std::isdigit(static_cast<unsigned char>(re[k])); };
+      if (digit(i + 1) && digit(i + 2)) return "has an escape of two digits or more (group references go up to \\9)";
+      ++i;
+      atom(1);
+    } else if (c == '[') {
+      // A class is one atom; it ends at the first unescaped ']' after its first character.
+      size_t j = i + 1;
+      if (j < n && re[j] == '^') ++j;
+      if (j < n && re[j] == ']') ++j;
+      for (; j < n && re[j] != ']'; ++j) {
+        if (re[j] != '\\' || j + 1 >= n) continue;
+        if (std::isdigit(static_cast<unsigned char>(re[j + 1])) && j + 2 < n && std::isdigit(static_cast<unsigned char>(re[j + 2])))
+          return "has an escape of two digits or more (group references go up to \\9)";
+        ++j;
+      }
+      i = j;
+      atom(1);
+    } else if (c == '(') {
+      if (open.size() > kMaxDepth) return "nests groups deeper than " + std::to_string(kMaxDepth);
+      open.emplace_back();
+    } else if (c == ')' && open.size() > 1) {
+      Group g = open.back();
+      open.pop_back();
+      atom(g.alternatives + g.current + 1);
+    } else if (c == '|') {
+      Group& g = open.back();
+      g.alternatives += g.current;
+      g.current = g.last = 0;
+    } else if (c == '*' || c == '+' || c == '?') {
+      repeat(2);
+    } else if (c == '{') {
+      // {n}, {n,} or {n,m}. The library reads the numbers before it looks for the closing brace,
+      // so a number too large is refused even where the brace never closes; anything else is
+      // left for the library to judge.
+      size_t j = i + 1;
+      bool tooMany = false;
+      auto count = [&](long& value) {
+        size_t from = j;
+        while (j < n && std::isdigit(static_cast<unsigned char>(re[j]))) ++j;
+        if (j == from) return false;
+        value = j - from > 9 ? kMaxCount + 1 : std::stol(re.substr(from, j - from));
+        tooMany = tooMany || value > kMaxCount;
+        return true;
+      };
+      long low = 0, high = -1;
+      bool counted = count(low);
+      if (counted && j < n && re[j] == ',') {
+        ++j;
+        if (!count(high)) high = low + 1;
+      } else {
+        high = low;
+      }
+      if (tooMany) return "repeats more than " + std::to_string(kMaxCount) + " times";
+      if (!counted || j >= n || re[j] != '}') {
+        atom(1);
+        continue;
+      }
+      repeat(static_cast<double>(std::max<long>(high, 1)));
+      i = j;
+    } else {
+      atom(1);
+    }
+    for (const Group& g : open)
+      if (g.alternatives + g.current > kMaxSize) return "expands to more than " + std::to_string(static_cast<long>(kMaxSize)) + " copies of its parts";
+  }
+  return "";
+}
 
 std::string Tokenize(const std::string& line, std::vector<Token>& out) {
   size_t i = 0;
@@ -61,6 +157,7 @@ std::string Tokenize(const std::string& line, std::vector<Token>& out) {
         t.text += line[j++];
       }
       if (!closed) return "a regular expression is not closed with /";
+      if (std::string bounds = RegexBoundsError(t.text); !bounds.empty()) return "/" + t.text + "/ " + bounds;
       try {
         std::regex check(t.text, std::regex::ECMAScript);
       } catch (const std::regex_error& e) {

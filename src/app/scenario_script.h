@@ -73,6 +73,12 @@ Script ParseScript(const std::string& file, const std::string& text, const Table
 Script LoadScript(const std::string& file);
 Script LoadScript(const std::string& file, const Table& table);
 
+// Why a regular expression is refused before it reaches the regex library (which reads group
+// references and repeat counts into an int unchecked and expands each repeat into copies), or
+// empty: group references \1 to \9 only, repeat counts up to 1000, at most 20000 parts once
+// expanded, groups nested 32 deep, 4096 characters.
+std::string RegexBoundsError(const std::string& regex);
+
 // Splits one line into tokens; returns an error text, or empty.
 std::string Tokenize(const std::string& line, std::vector<Token>& out);
 

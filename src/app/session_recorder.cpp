@@ -144,7 +144,7 @@ void SessionRecorder::WriteEnd(Game& game) {
   Write("expect state " + StateHash(game));
 }
 
-void SessionRecorder::Attach(engine::World& world) {
+void SessionRecorder::Attach(engine::EngineWorld& world) {
   world_ = &world;
   world.events().AddObserver(this);
   focusListener_ = world.application().AddFocusListener([this](bool background) { OnAppFocus(background); });
@@ -152,7 +152,7 @@ void SessionRecorder::Attach(engine::World& world) {
   frameTimeKnown_ = false;
 }
 
-void SessionRecorder::Detach(engine::World& world) {
+void SessionRecorder::Detach(engine::EngineWorld& world) {
   FlushPointer();
   FlushFrames();
   world.events().RemoveObserver(this);

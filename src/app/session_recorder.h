@@ -19,7 +19,7 @@
 #include "engine/event_system.h"
 
 namespace engine {
-class World;
+class EngineWorld;
 }
 
 namespace app {
@@ -47,8 +47,8 @@ class SessionRecorder : public engine::InputObserver {
   void WriteEnd(Game& game);
 
   // The game of a process hears through the recorder; Game does this while it lives.
-  void Attach(engine::World& world);
-  void Detach(engine::World& world);
+  void Attach(engine::EngineWorld& world);
+  void Detach(engine::EngineWorld& world);
   // A frame about to run with that frame time.
   void Frame(double seconds);
   // The frame time as the file will hold it (a player's real frame times are kept to 0.1 ms).
@@ -95,7 +95,7 @@ class SessionRecorder : public engine::InputObserver {
   bool pendingDown_ = false;
   int downPointer_ = 0;
   engine::Vec2 downAt_;
-  engine::World* world_ = nullptr;
+  engine::EngineWorld* world_ = nullptr;
   uint64_t focusListener_ = 0;
 };
 

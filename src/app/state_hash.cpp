@@ -24,7 +24,7 @@ std::string Triple(const engine::Vec3& v, double step) {
 }
 
 void AddFields(std::string& out, const std::vector<engine::FieldInfo>& fields, engine::Component* component) {
-  for (const engine::FieldInfo& f : fields) out += "  " + f.name + "=" + f.ops->write(f.slot(component)).dump() + "\n";
+  for (const engine::FieldInfo& f : fields) out += "  " + f.name + "=" + f.ops->Write(f.slot(component)).dump() + "\n";
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "collision_detection.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
+#include "parking_bay.h"
 #include "parking_mode_handler.h"
 #include "progress/progress.h"
 #include "shown.h"
@@ -58,7 +60,7 @@ void collision_detection::OnCollisionEnter(const physics::Collision& collision) 
 
 void collision_detection::OnTriggerEnter(physics::Collider& other) {
   engine::GameObject& zone = other.gameObject();
-  if (zone.CompareTag("autofinish")) ReachParkingSpot();
+  if (zone.CompareTag("autofinish")) EnterBay(other);
   if (!IsAlive()) return;
   if (zone.CompareTag("FinishStunt")) CrossStuntFinish();
   if (!IsAlive()) return;
@@ -71,11 +73,37 @@ void collision_detection::OnTriggerEnter(physics::Collider& other) {
   }
 }
 
-void collision_detection::ReachParkingSpot() {
+void collision_detection::EnterBay(physics::Collider& zone) {
+  auto* box = dynamic_cast<physics::BoxCollider*>(&zone);
+  if (box == nullptr) return;
+  bool watched = std::any_of(bays_.begin(), bays_.end(), [&](const auto& h) { return h.Get() == box; });
+  if (!watched) bays_.push_back(box->Self<physics::BoxCollider>());
+  CheckBays();
+}
+
+void collision_detection::FixedUpdate() {
+  if (!bays_.empty()) CheckBays();
+}
+
+void collision_detection::CheckBays() {
+  if (winStarted_) return;
+  for (size_t i = 0; i < bays_.size(); ++i) {
+    physics::BoxCollider* bay = bays_[i].Get();
+    if (bay == nullptr || !bay->isActiveAndEnabled()) continue;
+    level::BayFit fit = level::FitInBay(*bay, gameObject());
+    if (!fit.parked) continue;
+    char how[96];
+    std::snprintf(how, sizeof how, ": %.0f %% inside the bay, %.0f degrees off its axis", fit.inside * 100, fit.headingError);
+    ReachParkingSpot(how);
+    return;
+  }
+}
+
+void collision_detection::ReachParkingSpot(const std::string& how) {
   ParkingMode_Handler* parking = ParkingMode_Handler::instanced.Get();
   if (parking == nullptr || winStarted_) return;
   winStarted_ = true;
-  engine::Log::Info("The bus reached its parking spot");
+  engine::Log::Info("The bus reached its parking spot" + how);
   if (UI_Handler::instance) UI_Handler::instance->EndAttempt();
   if (parking->MainCam_Sr) parking->MainCam_Sr->ChaseView();
   if (vehicle_Controller::instance) vehicle_Controller::instance->SetGlassOutside();
@@ -152,5 +180,21 @@ void collision_detection::Update() {
   engine::Vec3 d = target - at;
   float distance = d.Length();
   if (distance * distance < 1e-10f) return;
-  transform().SetPosition(distance <= kGlideStep ? target : at + d * (kGlideStep / distance));
+  engine::Vec3 step = distance <= kGlideStep ? d : d * (kGlideStep / distance);
+  if (!GlideIsClear(step)) return;
+  transform().SetPosition(at + step);
+}
+
+bool collision_detection::GlideIsClear(const engine::Vec3& step) {
+  auto* body = GetComponent<physics::Rigidbody>();
+  if (body == nullptr) return true;
+  float now = physics::Penetration(world(), *body, {0, 0, 0});
+  float next = physics::Penetration(world(), *body, step);
+  if (next <= now + kGlideSlack) {
+    glideHeld_ = false;
+    return true;
+  }
+  if (!glideHeld_) engine::Log::Info("The glide to the spot waits: something is in the way");
+  glideHeld_ = true;
+  return false;
 }

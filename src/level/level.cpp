@@ -8,6 +8,7 @@ void RegisterTypes() {
   engine::Register<StuntMode_Handler>("StuntMode_Handler");
   engine::Register<vehicle_Controller>("vehicle_Controller");
   engine::Register<collision_detection>("collision_detection");
+  engine::Register<ParkingBay>("ParkingBay");
   engine::Register<Checkpoint_Container>("Checkpoint_Container");
   engine::Register<rotatewith_cam>("rotatewith_cam");
   engine::Register<UI_Handler>("UI_Handler");

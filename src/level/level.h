@@ -6,6 +6,7 @@
 #include "cutscene_start_stunt_mode.h"
 #include "mode_handler.h"
 #include "objectoff_timer.h"
+#include "parking_bay.h"
 #include "parking_mode_handler.h"
 #include "play_animations.h"
 #include "rotatewith_cam.h"

@@ -1,5 +1,6 @@
 #include "firebase_remote_config_ads.h"
 
+#include "engine/json_reader.h"
 #include "online/online.h"
 
 void engine::FieldTraits<BoolKeysAndType>::Read(BoolKeysAndType& slot, const Json& v, const RefContext& ctx) {
@@ -9,6 +10,10 @@ void engine::FieldTraits<BoolKeysAndType>::Read(BoolKeysAndType& slot, const Jso
     else if (key == "defaultValue") FieldTraits<bool>::Read(slot.defaultValue, value, ctx);
     else throw FieldError("unknown key \"" + key + "\" of a switch");
   }
+}
+
+void engine::FieldTraits<BoolKeysAndType>::Write(const BoolKeysAndType& slot, Json& out) {
+  out = {{"stringKey", slot.stringKey}, {"defaultValue", slot.defaultValue}};
 }
 
 void FirebaseRemoteConfigAds::Awake() {

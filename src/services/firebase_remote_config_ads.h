@@ -19,7 +19,7 @@ struct engine::FieldTraits<BoolKeysAndType> {
   static constexpr const char* kKind = "switch";
   // {"stringKey": "...", "defaultValue": true}
   static void Read(BoolKeysAndType& slot, const Json& v, const RefContext& ctx);
-  static Json Write(const BoolKeysAndType& slot) { return {{"stringKey", slot.stringKey}, {"defaultValue", slot.defaultValue}}; }
+  static void Write(const BoolKeysAndType& slot, Json& out);
   static GameObject* Object(const BoolKeysAndType&) { return nullptr; }
 };
 

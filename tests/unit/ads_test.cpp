@@ -37,7 +37,7 @@ TEST(AdmobGAEventsTest, HasItsMembersWithTheirNumbersAndOnlyTheOfflineStepLogs) 
 }
 
 TEST(AdNetworkTest, ALoadGetsTheErrorARealNetworkWouldGive) {
-  engine::World world;
+  engine::EngineWorld world;
   ads_sdk::AdNetwork network(world);
   network.SetFill("unit/nofill", ads_sdk::Fill::NoFill);
   network.SetFill("unit/error", ads_sdk::Fill::Error);
@@ -89,7 +89,7 @@ class PlacementTest : public ::testing::Test {
     engine::Register<RecordingAds, MediationHandler>("RecordingAds");
     ads = world.CreateObject("ads")->AddComponent<RecordingAds>();
   }
-  engine::World world;
+  engine::EngineWorld world;
   RecordingAds* ads = nullptr;
 };
 
@@ -124,7 +124,7 @@ struct LoadingRun {
   double endedAfter = 0;
 };
 
-LoadingRun RunLoading(engine::World& world, RecordingAds& ads, int frames) {
+LoadingRun RunLoading(engine::EngineWorld& world, RecordingAds& ads, int frames) {
   engine::GameObject* screen = world.CreateObject("loading");
   screen->SetActive(false);
   engine::GameObject* banner = world.CreateObject("topbanner");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/json_reader.h"
 #include "physics/physics.h"
 #include "test_support.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 using engine::GameObject;
 using engine::Vec3;
-using engine::World;
+using engine::EngineWorld;
 using ::testing::ElementsAre;
 
 constexpr double kFrame = 0.1;
@@ -54,7 +55,7 @@ class AnimationTest : public ::testing::Test {
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds / kFrame + 0.5); ++i) world.Frame(kFrame);
   }
-  World world;
+  EngineWorld world;
 };
 
 TEST_F(AnimationTest, KeyedEventsCallOperationsByNameAtTheirTimesInGameTime) {

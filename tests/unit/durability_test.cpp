@@ -2,6 +2,7 @@
 // rewarded bus or unlock everything leaves the event whole or not begun, and the next win pays
 // what the stored state says.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,60 @@ TEST(Durability, AKillAtAnyStoreWriteLeavesAGameEventWholeOrNotBegun) {
     // Killed before the event, at each of its writes and at its commit.
     EXPECT_GT(kills, static_cast<int>(event.after.size())) << event.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The peak memory of a game process that loads the gameplay scene and the menu `trips` times
+// over, as a player going to a level and back would; in KiB.
+long PeakAfterRoundTrips(int trips) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  std::fflush(stdout);
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    testing_support::TestDir dir("trips");
+    app::Script script =
+        app::ParseScript("trips.scenario", "pref splash 1\nstart\nwait-until scene menu within 3.2\nload-scene gameplay\nload-scene 1\n");
+    app::SessionConfig config;
+    config.game.assetDir = app::DefaultAssetDir();
+    config.game.dataDir = dir.path();
+    CountingReporter reporter;
+    app::Session session(script, config, reporter);
+    app::StopKind stop;
+    for (size_t i = 0; i < 3; ++i) session.Perform(script.commands[i], stop);
+    for (int i = 0; i < trips; ++i) {
+      session.Perform(script.commands[3], stop);
+      session.Perform(script.commands[4], stop);
+    }
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    long peak = reporter.failed == 0 ? usage.ru_maxrss : -1;
+    ssize_t written = write(fds[1], &peak, sizeof peak);
+    _exit(written == sizeof peak ? 0 : 1);
+  }
+  close(fds[1]);
+  long peak = -1;
+  if (read(fds[0], &peak, sizeof peak) != sizeof peak) peak = -1;
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return peak;
+}
+
+// What a long session keeps (the log, the events sent, the scene caches) is bounded: 4000 round
+// trips between the menu and a level end within 2 MiB of the peak of 100.
+TEST(Durability, ALongSessionKeepsItsMemoryBounded) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own bookkeeping of memory grows with every allocation";
+#endif
+  long few = PeakAfterRoundTrips(100);
+  long many = PeakAfterRoundTrips(4000);
+  ASSERT_GT(few, 0);
+  ASSERT_GT(many, 0);
+  EXPECT_LE(many - few, 2048) << "100 round trips: " << few << " KiB at the peak, 4000: " << many << " KiB";
 }
 
 }  // namespace

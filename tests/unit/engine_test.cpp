@@ -7,7 +7,7 @@
 
 using namespace testing_support;
 using engine::GameObject;
-using engine::World;
+using engine::EngineWorld;
 using ::testing::ElementsAre;
 
 namespace {
@@ -29,7 +29,7 @@ class EngineTest : public ::testing::Test {
     Recorder::steps.clear();
     return r;
   }
-  World world;
+  EngineWorld world;
 };
 
 // A component that runs a test's action in one of its steps.
@@ -56,7 +56,7 @@ TEST_F(EngineTest, OneFrameRunsItsPhasesInOrder) {
   Recorder* r = Make("a");
   r->Invoke("Ping", 0);
   world.mainThread().Post([] { Recorder::steps.push_back("dispatch"); });
-  world.Frame(World::kFixedDeltaTime);
+  world.Frame(EngineWorld::kFixedDeltaTime);
   EXPECT_THAT(Recorder::steps, ElementsAre("a:Start", "a:FixedUpdate", "a:Update", "dispatch", "a:Ping", "a:LateUpdate"));
 }
 

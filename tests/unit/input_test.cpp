@@ -51,7 +51,7 @@ class InputPathTest : public ::testing::Test {
     events().PointerUp(1, at);
   }
   EventSystem& events() { return world.events(); }
-  engine::World world;
+  engine::EngineWorld world;
   GameObject* target = nullptr;
 };
 
@@ -124,7 +124,7 @@ TEST_F(InputPathTest, TheFirstPointerDrivesTheEnginesMouseButtonAndAxes) {
 
 TEST(KeyTableTest, AnEntryThatCannotBeReadNamesItsPlaceAndLeavesNoKeys) {
   app::RegisterAllTypes();
-  engine::World world;
+  engine::EngineWorld world;
   engine::Keyboard& keys = world.keyboard();
   struct Case {
     const char* json;
@@ -161,7 +161,7 @@ TEST(KeyboardTest, SteerKeysShareOneFingerOnTheWheelAndFollowTheControls) {
   options.device.Parse("memory=512");
   {
     app::Game game(options);
-    engine::World& world = game.world();
+    engine::EngineWorld& world = game.world();
     game.Boot();
     world.LoadScene("proving_ground");
     game.RunFor(0.5);

@@ -1,11 +1,14 @@
 // Physics: contacts and trigger entries raised once per contact, bodies without colliders or
 // removed colliders raising nothing, line casts by layer, and runs that repeat exactly.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "physics/physics.h"
 
 namespace {
@@ -66,7 +69,7 @@ class PhysicsTest : public ::testing::Test {
   void Run(double seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) world.Frame(1.0 / 60);
   }
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 TEST_F(PhysicsTest, ABoxFallsOntoTheFloorWithOneEntryThoughItRestsThereForManySteps) {
@@ -158,6 +161,23 @@ TEST_F(PhysicsTest, LineCastsHitTheNearestColliderOfTheMaskOnly) {
   EXPECT_FALSE(physics::Linecast(world, {0, 0, 0}, {4, 0, 0}, &hit, ~0u)) << "the segment ends before the wall";
 }
 
+// How deep a body would sink, moved by hand: into a wall by how far it is pushed in, into
+// nothing (its own colliders, a trigger, open space) not at all.
+TEST_F(PhysicsTest, APenetrationIsHowDeepAMovedBodyWouldSinkIntoOthers) {
+  GameObject* mover = Box("mover", {.position = {0, 0, 0}, .size = {2, 2, 2}, .body = true, .kinematic = true});
+  Box("wall", {.position = {3, 0, 0}, .size = {2, 4, 4}});
+  Box("zone", {.position = {0, 0, 3}, .size = {2, 2, 2}, .trigger = true});
+  const auto& body = *mover->GetComponent<physics::Rigidbody>();
+  struct Case {
+    Vec3 offset;
+    float depth;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 0}, Case{{0.5f, 0, 0}, 0}, Case{{1.3f, 0, 0}, 0.3f}, Case{{1.8f, 0, 0}, 0.8f},
+                        Case{{0, 0, 2.5f}, 0}, Case{{-4, 0, 0}, 0}})
+    EXPECT_NEAR(physics::Penetration(world, body, c.offset), c.depth, 0.02f)
+        << c.offset.x << " " << c.offset.y << " " << c.offset.z;
+}
+
 // A static collider follows its ancestors: moved with its parent, or given a new parent, it is
 // hit where it now stands at once, though static colliders are not refreshed at every step.
 TEST_F(PhysicsTest, AStaticColliderMovedThroughItsParentIsHitWhereItNowStands) {
@@ -239,7 +259,7 @@ TEST_F(PhysicsTest, MorePairsInContactThanThePoolsHoldEachEnterOnce) {
 
 // The same scene, inputs and frame times: the same positions and the same events in order.
 std::pair<std::vector<float>, std::vector<std::string>> Scene() {
-  engine::World world;
+  engine::EngineWorld world;
   ContactLog::events.clear();
   auto box = [&](const std::string& name, Vec3 p, Vec3 size, bool body) {
     GameObject* o = world.CreateObject(name);
@@ -269,6 +289,53 @@ TEST_F(PhysicsTest, ARunRepeatsExactly) {
   EXPECT_EQ(first.first, second.first);
   EXPECT_EQ(first.second, second.second);
   EXPECT_GT(first.second.size(), 12u);
+}
+
+}  // namespace
+
+namespace {
+
+// A pose or velocity that is not a finite number, given by code or reached in a step, never
+// enters the simulation or comes back into the scene: one error line, and the body is put back at
+// its last finite pose, at rest. The other bodies go on.
+TEST_F(PhysicsTest, APoseThatIsNoNumberIsAnErrorLineAndAResetOfThatBody) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  Box("Floor", {.position = {0, -0.5f, 0}, .size = {20, 1, 20}});
+  GameObject* crate = Box("Crate", {.position = {0, 2, 0}, .body = true});
+  GameObject* other = Box("Other", {.position = {5, 2, 0}, .body = true});
+  auto finite = [](const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  auto errors = [](uint64_t from) {
+    std::vector<std::string> out;
+    for (const auto& l : engine::Log::Since(from))
+      if (l.channel == engine::LogChannel::Error) out.push_back(l.text);
+    return out;
+  };
+  for (int i = 0; i < 10; ++i) world.Frame(0.02);
+  Vec3 settled = crate->transform().position();
+
+  uint64_t mark = engine::Log::NextSeq();
+  crate->transform().SetPosition({nan, 1, 0});
+  world.Frame(0.02);
+  EXPECT_THAT(errors(mark), ElementsAre("Physics: the pose given to the body of \"Crate\" is not a finite number; it is put "
+                                        "back at its last finite pose, at rest"));
+  EXPECT_TRUE(finite(crate->transform().position()));
+  EXPECT_LT((crate->transform().position() - settled).Length(), 0.05f);
+
+  mark = engine::Log::NextSeq();
+  crate->GetComponent<physics::Rigidbody>()->SetVelocity({0, std::numeric_limits<float>::infinity(), 0});
+  float otherBefore = other->transform().position().y;
+  for (int i = 0; i < 5; ++i) world.Frame(0.02);
+  EXPECT_THAT(errors(mark), ElementsAre("Physics: the pose the physics step gave the body of \"Crate\" is not a finite number; "
+                                        "it is put back at its last finite pose, at rest"));
+  EXPECT_TRUE(finite(crate->transform().position()));
+  EXPECT_TRUE(finite(crate->GetComponent<physics::Rigidbody>()->velocity()));
+  EXPECT_LE(other->transform().position().y, otherBefore);
+
+  mark = engine::Log::NextSeq();
+  Box("Placed", {.position = {nan, 0, 0}, .body = true});
+  world.Frame(0.02);
+  EXPECT_FALSE(errors(mark).empty());
+  EXPECT_TRUE(finite(world.FindObject("Placed")->transform().position()));
 }
 
 }  // namespace

@@ -151,6 +151,16 @@ TEST(ScenarioParse, FaultyOperandsAreErrorsNamingTheLine) {
       {"network up", "expected online|offline, got up"},
       {"print", "missing REF"},
       {"fly to the moon", "unknown command \"fly\""},
+      // Regular expressions within bounds the regex library can take without undefined behaviour.
+      {"expect log /\\99999999999999999999/", "an escape of two digits or more (group references go up to \\9)"},
+      {"expect log /a{99999999999999999999}/", "repeats more than 1000 times"},
+      {"expect log /a{2,1001}/", "repeats more than 1000 times"},
+      {"expect log /a{999999999999999999999999999999/", "repeats more than 1000 times"},
+      {"expect log /a{3,99999999999999999999/", "repeats more than 1000 times"},
+      {"expect error /[\\123]/", "an escape of two digits"},
+      {"allow error /((a{100}){100}){2}/", "expands to more than 20000 copies"},
+      {"expect no-log /" + std::string(40, '(') + "a" + std::string(40, ')') + "/", "nests groups deeper than 32"},
+      {"expect log /" + std::string(5000, 'a') + "/", "is longer than 4096 characters"},
   };
   for (const Case& c : cases) {
     app::Script script = app::ParseScript("case.scenario", "start\n" + c.line + "\n");
@@ -158,6 +168,12 @@ TEST(ScenarioParse, FaultyOperandsAreErrorsNamingTheLine) {
     EXPECT_EQ(script.errors[0].rfind("case.scenario:2: ", 0), 0u) << script.errors[0];
     EXPECT_NE(script.errors[0].find(c.says), std::string::npos) << c.line << "\n  gave: " << script.errors[0];
   }
+}
+
+// Within the bounds, what a player of the language expects still reads.
+TEST(ScenarioParse, RegularExpressionsWithinTheirBoundsRead) {
+  for (const char* re : {"(a)\\1", "a{1000}", "(ab|cd){10,20}x?", "[\\]\\d]+", "Zelk >> Admob:.* High", "x{2,}y*", "\\\\12"})
+    EXPECT_EQ(app::RegexBoundsError(re), "") << re;
 }
 
 TEST(ScenarioParse, OperandsArriveTyped) {
@@ -344,7 +360,7 @@ TEST_F(RunnerTest, ADeadHandleIsReportedAndTheGameGoesOn) {
                            .needs = app::Needs::Game,
                            .help = "a task on the main thread uses a handle to a removed object",
                            .run = [](app::ScenarioContext& s, const app::Command&) {
-                             engine::World& world = s.game().world();
+                             engine::EngineWorld& world = s.game().world();
                              engine::GameObject* gone = world.CreateObject("Gone");
                              engine::Handle<engine::GameObject> handle = gone->handle();
                              world.Destroy(gone);
@@ -359,4 +375,47 @@ TEST_F(RunnerTest, ADeadHandleIsReportedAndTheGameGoesOn) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("1 passed, 1 failed"), std::string::npos) << out;
+}
+
+// The log keeps a bounded tail: a check that would read further back than what was kept says so
+// instead of passing or failing on a guess; one within the tail reads as ever.
+TEST_F(RunnerTest, ALogCheckPastWhatWasKeptSaysSo) {
+  app::Rows lines;
+  lines.commands.push_back({.name = "write-lines",
+                            .help = "the game writes 9000 numbered lines",
+                            .run = [](app::ScenarioContext&, const app::Command&) {
+                              for (int i = 0; i < 9000; ++i) engine::Log::Info("line " + std::to_string(i));
+                            }});
+  app::Table table({app::CoreRows(), app::LogRows(), lines});
+  options.table = &table;
+  std::string out = Run("mark\nwrite-lines\nexpect log \"line 8999\"\nexpect log \"line 0\"\nexpect no-log \"line 9000\"\n");
+  EXPECT_NE(out.find("case.scenario:4: expected the log line \"line 0\", got none (the log keeps only the last 8192; 808 "
+                     "since the mark are gone: mark closer to the check)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("case.scenario:5: expected no line \"line 9000\", got 0 (the log keeps only the last 8192"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("1 passed, 2 failed"), std::string::npos) << out;
+}
+
+// Analytics on a full disk: the event is not sent (the game's own line says so, as for any
+// failure of the service), and one error line names the file, which fails a scenario that did
+// not expect it.
+TEST_F(RunnerTest, AnalyticsOnAFullDiskIsOneErrorLine) {
+  fs::path data = dir / "data";
+  fs::create_directories(data);
+  fs::create_symlink("/dev/full", data / "analytics.jsonl");
+  options.dataDir = data;
+  const std::string play =
+      "pref splash 1\nstart\nwait-until scene menu within 3.2\npress MainMenuHandler.RateUs\npress MainMenuHandler.MoreGames\n"
+      "expect no-event \"RateUs\"\nexpect log /Analytics: Error in Analytics: AnalyticsStorageError: cannot append to .*/ 2\n";
+  int code = 0;
+  std::string out = Run(play, &code);
+  EXPECT_THAT(out, testing::ContainsRegex("case.scenario:4: unexpected error line: Analytics: cannot write \"[^\"]*analytics.jsonl\" "
+                                          "\\(No space left on device\\); events are not recorded until it can be written again"))
+      << out;
+  EXPECT_NE(out.find("5 passed, 1 failed"), std::string::npos) << out;
+  EXPECT_NE(code, 0);
+  out = Run(play + "expect error /Analytics: cannot write .*/ 1\n", &code);
+  EXPECT_NE(out.find("6 passed, 0 failed"), std::string::npos) << out;
 }

@@ -2,6 +2,7 @@
 // the file, the object and the field.
 #include <gtest/gtest.h>
 
+#include "engine/json_reader.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -77,17 +78,17 @@ class SceneFileTest : public ::testing::Test {
     world_.reset();
     assets_ = std::make_unique<AssetFolder>();
     assets_->Scenes({doc});
-    world_ = std::make_unique<engine::World>();
-    engine::World& world = *world_;
+    world_ = std::make_unique<engine::EngineWorld>();
+    engine::EngineWorld& world = *world_;
     world.LoadAssetFolder(assets_->root());
     uint64_t before = engine::Log::NextSeq();
     world.LoadScene(0);
     world.Frame(0.001);
     return ErrorsSince(before);
   }
-  engine::World& world() { return *world_; }
+  engine::EngineWorld& world() { return *world_; }
   std::unique_ptr<AssetFolder> assets_;
-  std::unique_ptr<engine::World> world_;
+  std::unique_ptr<engine::EngineWorld> world_;
 };
 
 TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
@@ -112,14 +113,18 @@ TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
 
 TEST_F(SceneFileTest, RenderersAndLightsReadShapesAndTypesByName) {
   auto errors = Load(R"([{"name": "ramp", "components": [
-    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "size": [4, 1, 10], "center": [0, 0.5, 0], "glow": true}},
+    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "mesh": "ramp_kit", "size": [4, 1, 10], "center": [0, 0.5, 0],
+                                        "glow": true, "castShadows": false}},
     {"type": "Light", "fields": {"type": "Spot", "color": [1, 0.9, 0.7], "spotAngle": 45}}]}])");
   ASSERT_TRUE(errors.empty()) << errors.front();
   auto* r = world().FindObject("ramp")->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->shape, engine::MeshShape::Wedge);
+  // The mesh is a name only: nothing headless opens it (there is no such file).
+  EXPECT_EQ(r->mesh, "ramp_kit");
   EXPECT_EQ(r->size.z, 10.0f);
   EXPECT_TRUE(r->glow);
+  EXPECT_FALSE(r->castShadows);
   auto* l = world().FindObject("ramp")->GetComponent<engine::Light>();
   EXPECT_EQ(l->type, engine::LightType::Spot);
   EXPECT_EQ(l->color.a, 1.0f);
@@ -164,7 +169,7 @@ TEST(SceneCatalogTest, ParsesEachFileOnceUntilCleared) {
   assets.Scenes({R"({"name": "first", "objects": [{"name": "a"}]})"});
   auto catalog = std::make_shared<engine::SceneCatalog>();
   auto loadedName = [&] {
-    engine::World world(catalog);
+    engine::EngineWorld world(catalog);
     world.LoadAssetFolder(assets.root());
     world.LoadScene(0);
     world.Frame(0.001);
@@ -186,6 +191,53 @@ TEST(SceneCatalogTest, ParsesEachFileOnceUntilCleared) {
   EXPECT_EQ(held->value("name", ""), "first");
 }
 
+// Worlds sharing a catalog read the asset catalog and the build settings once, as the game
+// processes of one run do: each world has materials of its own, and each hears what is broken,
+// as a world reading the files itself would. Read ahead, nothing is said until a world takes it.
+TEST(SceneCatalogTest, TheAssetCatalogAndTheBuildAreReadOnceAndEachWorldHasItsOwnAssets) {
+  RegisterTestTypes();
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "first", "objects": []})", R"({"name": "second", "objects": []})"});
+  assets.Write("config/build.json", R"({"scenes": ["scenes/s0.json", "../outside.json", "scenes/s1.json"], "quality": ["Low", "Top"]})");
+  assets.Write("resources/catalog.json", R"({"textures": ["wood"], "sprites": {"flat": [4]},
+      "materials": {"floor": {"color": [1, 1, 1], "texture": "wood"}}})");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  uint64_t before = engine::Log::NextSeq();
+  catalog->ReadAhead(assets.root());
+  EXPECT_TRUE(ErrorsSince(before).empty());
+  EXPECT_EQ(catalog->cachedDocuments(), 2u) << "the scenes of the build that can be loaded";
+
+  // Changed on disk after the read: every world still sees what was read.
+  assets.Write("config/build.json", R"({"scenes": ["scenes/s1.json"]})");
+  assets.Write("resources/catalog.json", R"({"materials": {}})");
+  auto world = [&] {
+    auto w = std::make_unique<engine::EngineWorld>(catalog);
+    w->LoadAssetFolder(assets.root());
+    return w;
+  };
+  std::unique_ptr<engine::EngineWorld> one = world();
+  std::unique_ptr<engine::EngineWorld> two = world();
+  std::vector<std::string> errors = ErrorsSince(before);
+  ASSERT_EQ(errors.size(), 4u) << "two lines for each world";
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(errors[2 * i].find("sprite \"flat\""), std::string::npos) << errors[2 * i];
+    EXPECT_NE(errors[2 * i + 1].find("scenes[1]"), std::string::npos) << errors[2 * i + 1];
+  }
+  for (engine::EngineWorld* w : {one.get(), two.get()}) {
+    EXPECT_EQ(w->sceneCountInBuild(), 3);
+    EXPECT_EQ(w->quality().names().size(), 2u);
+    ASSERT_NE(w->assets().FindMaterial("floor"), nullptr);
+    EXPECT_EQ(w->assets().FindMaterial("floor")->mainTexture, w->assets().FindTexture("wood"));
+  }
+  std::shared_ptr<engine::Material> floor = one->assets().FindMaterial("floor");
+  floor->color = {1, 0, 0, 1};
+  EXPECT_EQ(two->assets().FindMaterial("floor")->color, (engine::Color{1, 1, 1, 1})) << "a change stays in its world";
+  EXPECT_NE(floor->mainTexture, two->assets().FindTexture("wood"));
+
+  catalog->ClearCache();
+  EXPECT_EQ(world()->sceneCountInBuild(), 1) << "a cleared catalog reads the files again";
+}
+
 // A look-up by name parses the scene it finds, passing over unparsed the scenes before it whose
 // first member names another; a scene that does not open with its name is parsed and judged.
 TEST(SceneCatalogTest, ALookUpByNameParsesOnlyTheSceneItFinds) {
@@ -194,7 +246,7 @@ TEST(SceneCatalogTest, ALookUpByNameParsesOnlyTheSceneItFinds) {
   assets.Scenes({R"({"name": "menu", "objects": [ broken)", R"({"objects": [], "name": "late"})",
                  R"({"name": "game", "objects": []})"});
   auto catalog = std::make_shared<engine::SceneCatalog>();
-  engine::World world(catalog);
+  engine::EngineWorld world(catalog);
   world.LoadAssetFolder(assets.root());
   std::string problems;
   EXPECT_EQ(catalog->IndexOf("game", &problems), 2);
@@ -317,7 +369,7 @@ TEST_F(SceneFileTest, ARefusedSceneLeavesTheActiveSceneInPlace) {
   AssetFolder assets;
   assets.Scenes({R"({"name": "first", "objects": [{"name": "kept"}]})", R"({"name": ["x"], "objects": []})",
                  R"({"name": "third", "settings": {"ambientLight": [1, 2]}, "objects": []})"});
-  engine::World world;
+  engine::EngineWorld world;
   world.LoadAssetFolder(assets.root());
   world.LoadScene(0);
   world.Frame(0.001);
@@ -350,7 +402,7 @@ TEST(BuildListTest, EntriesOutsideTheAssetFolderAreRefused) {
   const std::string inside = (assets.root() / "scenes" / "s0.json").string();
   assets.Write("config/build.json", R"({"scenes": ["scenes/s0.json", "scenes/../../escape.json", ")" + inside +
                                         R"(", "scenes", 7, "", "./"], "quality": [1]})");
-  engine::World world;
+  engine::EngineWorld world;
   std::vector<std::string> defaultQuality = world.quality().names();
   uint64_t before = engine::Log::NextSeq();
   world.LoadAssetFolder(assets.root());
@@ -403,7 +455,7 @@ TEST(BuildListTest, EntriesOutsideTheAssetFolderAreRefused) {
   for (const Broken& b : broken) {
     SCOPED_TRACE(b.build.substr(0, 40));
     assets.Write("config/build.json", b.build);
-    engine::World fresh;
+    engine::EngineWorld fresh;
     try {
       fresh.LoadAssetFolder(assets.root());
       ADD_FAILURE() << "the start should stop";
@@ -413,7 +465,7 @@ TEST(BuildListTest, EntriesOutsideTheAssetFolderAreRefused) {
   }
   std::filesystem::remove(assets.root() / "config" / "build.json");
   std::filesystem::create_directory(assets.root() / "config" / "build.json");
-  engine::World fresh;
+  engine::EngineWorld fresh;
   EXPECT_THROW(fresh.LoadAssetFolder(assets.root()), std::runtime_error);
 }
 
@@ -500,7 +552,7 @@ TEST(TemplateTest, APathLeavingTheResourcesIsRefused) {
   AssetFolder assets;
   assets.Scenes({R"({"name": "s", "objects": []})"});
   assets.Write("resources/crate.json", R"({"objects": [{"name": "crate"}]})");
-  engine::World world;
+  engine::EngineWorld world;
   world.LoadAssetFolder(assets.root());
   world.Frame(0.001);
   EXPECT_NE(world.Instantiate("crate"), nullptr);
@@ -519,7 +571,7 @@ TEST(TemplateTest, APathLeavingTheResourcesIsRefused) {
 TEST(DocumentTextTest, ScenesAndTemplatesLoadFromText) {
   RegisterTestTypes();
   engine::Register<Holder>("Holder");
-  engine::World world;
+  engine::EngineWorld world;
   EXPECT_TRUE(world.LoadSceneFromText(R"({"name": "typed", "objects": [{"name": "a", "children": [{"name": "b"}]}]})",
                                       "typed.json"));
   EXPECT_EQ(world.activeScene().name, "typed");

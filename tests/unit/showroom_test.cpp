@@ -20,8 +20,8 @@ class ShowroomTest : public ::testing::Test {
   }
   // A private field of the orbit, read through its description.
   float Field(const char* name) const { return *static_cast<float*>(orbit->Type().FindField(name)->slot(orbit)); }
-  void Step() { world.Frame(engine::World::kFixedDeltaTime); }
-  engine::World world;
+  void Step() { world.Frame(engine::EngineWorld::kFixedDeltaTime); }
+  engine::EngineWorld world;
   DragMouseOrbitAutomated* orbit = nullptr;
 };
 
@@ -71,7 +71,7 @@ TEST_F(ShowroomTest, DragsTurnTheCameraAndSetTheAutomaticDirection) {
 
 TEST(ShowroomEffectsTest, TheGreetingBlinksTwiceWithTheHornAndEndsWithTheLightsOn) {
   app::RegisterAllTypes();
-  engine::World world;
+  engine::EngineWorld world;
   engine::Assets& assets = world.assets();
   assets.AddClip("horn", 0.5f);
   assets.AddClip("door", 0.5f);
@@ -106,7 +106,7 @@ TEST(ShowroomEffectsTest, TheGreetingBlinksTwiceWithTheHornAndEndsWithTheLightsO
 
 TEST(ShowroomEffectsTest, RotateSpinsAHundredDegreesASecond) {
   app::RegisterAllTypes();
-  engine::World world;
+  engine::EngineWorld world;
   engine::GameObject* o = world.CreateObject("turntable");
   o->transform().SetEulerAngles({0, 30, 0});
   o->AddComponent<Rotate>();

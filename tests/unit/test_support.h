@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 
 namespace testing_support {
 

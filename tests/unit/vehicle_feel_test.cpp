@@ -20,7 +20,7 @@ using engine::Vec3;
 constexpr double kFrame = 1.0 / 60;
 
 struct ProvingGround {
-  engine::World world;
+  engine::EngineWorld world;
   vehicle::Vehicle* bus = nullptr;
 
   ProvingGround(int preset, bool automatic) {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/engine.h"
 #include "test_support.h"
 #include "physics/physics.h"
@@ -45,7 +47,7 @@ struct Slab {
     for (int i = 0; i < frames; ++i) world.Frame(1.0 / 60);
   }
 
-  engine::World world;
+  engine::EngineWorld world;
 };
 
 class VehicleTest : public ::testing::Test, public Slab {};
@@ -419,7 +421,8 @@ TEST_F(VehicleTest, SteeringWheelSteersAndSpringsBack) {
   GameObject* o = world.CreateObject("SteeringWheel");
   auto* wheel = o->AddComponent<vehicle::SteeringWheel>();
   wheel->Drag(-225);
-  RunFor(1.0 / 60);
+  // The wheel steers at the fixed step, as the vehicle moves.
+  RunFor(engine::World::kFixedDeltaTime);
   EXPECT_FLOAT_EQ(v->steerInput, -0.5f);
   wheel->Drag(9000);
   EXPECT_FLOAT_EQ(wheel->angle, wheel->maxAngle);
@@ -436,7 +439,8 @@ TEST_F(VehicleTest, HeldControlsDriveWhileHeldAndLetGoWhenHidden) {
   auto* pedal = o->AddComponent<vehicle::VehicleButton>();
   pedal->control = vehicle::VehicleControl::Brake;
   pedal->SetPressed(true);
-  RunFor(1.0 / 60);
+  // A held control gives its input at the fixed step.
+  RunFor(engine::World::kFixedDeltaTime);
   EXPECT_EQ(v->brakeInput, 1);
   o->SetActive(false);
   EXPECT_EQ(v->brakeInput, 0);
@@ -653,6 +657,100 @@ TEST_F(VehicleTest, AStartIsTheSameWherever) {
   }
   for (float s : speeds) EXPECT_NEAR(s, speeds.front(), 0.05f);
   EXPECT_GT(speeds.front(), 3.0f);  // a heavy bus: about 1.3 m/s^2 from rest
+}
+
+}  // namespace
+
+namespace {
+
+// Every position of the bus and its wheels, finite or not.
+bool AllFinite(const vehicle::Vehicle& v) {
+  auto finite = [](const Vec3& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  bool all = finite(v.transform().position());
+  for (size_t i = 0; i < v.gameObject().childCount(); ++i)
+    all = all && finite(v.gameObject().GetChild(i)->transform().position());
+  return all;
+}
+
+// Full throttle at full lock, a hard stop, the handbrake against the throttle, then reverse: the
+// figures at work at once.
+void Drive(Slab& slab, vehicle::Vehicle& v) {
+  slab.RunFor(0.5);
+  v.StartEngine();
+  v.fuelInput = 1;
+  v.steerInput = 1;
+  slab.RunFor(4);
+  v.fuelInput = 0;
+  v.brakeInput = 1;
+  slab.RunFor(1);
+  v.brakeInput = 0;
+  v.fuelInput = 1;
+  v.handbrake = true;
+  slab.RunFor(1.5);
+  v.handbrake = false;
+  v.gear = vehicle::Vehicle::kReverse;
+  slab.RunFor(1.5);
+}
+
+// Each number of a tune at either end of its range keeps the bus and its wheels finite, with
+// no error line; a number past its range is refused naming its key.
+TEST_F(VehicleTest, EveryTuneFigureAtEitherEndOfItsRangeKeepsTheBusFinite) {
+  for (const vehicle::TuneRange& r : vehicle::TuneRanges()) {
+    for (float bound : {r.min, r.max}) {
+      engine::Json json = {{r.key, bound}};
+      // The engine's speed range must stay open: idle below the top.
+      if (std::string(r.key) == "idleRpm") json["maxRpm"] = 20000;
+      if (std::string(r.key) == "maxRpm") json["idleRpm"] = 100;
+      vehicle::VehicleTune tune = vehicle::TuneFromJson(json, vehicle::VehicleTune{});
+      vehicle::Vehicle* v = Bus();
+      v->ApplyTune(tune);
+      uint64_t mark = engine::Log::NextSeq();
+      Drive(*this, *v);
+      EXPECT_TRUE(AllFinite(*v)) << r.key << " = " << bound;
+      for (const auto& line : engine::Log::Since(mark))
+        EXPECT_NE(line.channel, engine::LogChannel::Error) << r.key << " = " << bound << ": " << line.text;
+      world.Destroy(&v->gameObject());
+      world.Frame(1.0 / 60);
+    }
+    for (double past : {static_cast<double>(r.min) - 0.001 - std::abs(r.min) * 0.01, static_cast<double>(r.max) * 1.01 + 0.001})
+      EXPECT_THROW(
+          {
+            try {
+              vehicle::TuneFromJson(engine::Json{{r.key, past}}, vehicle::VehicleTune{});
+            } catch (const engine::FieldError& e) {
+              EXPECT_THAT(e.what(), ::testing::HasSubstr(r.key));
+              throw;
+            }
+          },
+          engine::FieldError)
+          << r.key << " = " << past;
+  }
+}
+
+// The probe's reproducer: an air drag of 1e7 is refused. Given to a bus all the same (bypassing
+// the settings file), it and one far larger leave nothing in the scene that is not a number: the
+// step that throws the bus past the finite numbers is an error line and the bus is put back, at
+// rest.
+TEST_F(VehicleTest, ABusPushedPastTheFiniteNumbersIsPutBackWithAnErrorLine) {
+  EXPECT_THROW(vehicle::TuneFromJson(engine::Json{{"airDrag", 1e7}}, vehicle::VehicleTune{}), engine::FieldError);
+  for (float drag : {1e7f, 1e12f}) {
+    vehicle::VehicleTune tune;
+    tune.airDrag = drag;
+    vehicle::Vehicle* v = Bus();
+    v->ApplyTune(tune);
+    uint64_t mark = engine::Log::NextSeq();
+    Drive(*this, *v);
+    EXPECT_TRUE(AllFinite(*v)) << "air drag " << drag;
+    std::vector<std::string> errors;
+    for (const auto& line : engine::Log::Since(mark))
+      if (line.channel == engine::LogChannel::Error) errors.push_back(line.text);
+    world.Destroy(&v->gameObject());
+    world.Frame(1.0 / 60);
+    if (drag < 1e8f) continue;
+    ASSERT_FALSE(errors.empty());
+    EXPECT_THAT(errors.front(), ::testing::MatchesRegex("Physics: .* of \"Bus1.*\" is not a finite number; it is put back at "
+                                                        "its last finite pose, at rest"));
+  }
 }
 
 }  // namespace

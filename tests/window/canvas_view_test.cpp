@@ -31,7 +31,7 @@ class CanvasViewTest : public ::testing::Test {
   }
   void TearDown() override { ImGui::DestroyContext(); }
 
-  void DrawAt(engine::World& world, float width, float height) {
+  void DrawAt(engine::EngineWorld& world, float width, float height) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(width, height);
     io.DeltaTime = 1.0f / 60;
@@ -47,7 +47,7 @@ class CanvasViewTest : public ::testing::Test {
 
   // Every shown button, at each window size: inside the window; some point of it takes a press,
   // unless the backdrop of a modal panel drawn later covers it, when no point of it does.
-  void ExpectEveryButtonReachable(engine::World& world, const std::string& where) {
+  void ExpectEveryButtonReachable(engine::EngineWorld& world, const std::string& where) {
     struct Size {
       float w, h;
     } sizes[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2560, 1080}};
@@ -84,7 +84,7 @@ class CanvasViewTest : public ::testing::Test {
   }
 
   // Presses the one pressable button bound to Type.operation, as a player would.
-  static void Press(engine::World& world, const std::string& type, const std::string& operation) {
+  static void Press(engine::EngineWorld& world, const std::string& type, const std::string& operation) {
     engine::Button* found = nullptr;
     world.ForEachObject([&](engine::GameObject& o) {
       auto* b = o.GetComponent<engine::Button>();
@@ -105,7 +105,7 @@ class CanvasViewTest : public ::testing::Test {
 
 TEST_F(CanvasViewTest, EveryShownButtonOfTheStartUpAndMenuPanelsCanBePressed) {
   app::Game game(options_);
-  engine::World& world = game.world();
+  engine::EngineWorld& world = game.world();
   game.Boot();
   game.RunFor(0.5);
   ExpectEveryButtonReachable(world, "privacy consent");
@@ -146,7 +146,7 @@ TEST_F(CanvasViewTest, EveryShownButtonOfTheStartUpAndMenuPanelsCanBePressed) {
 
 TEST_F(CanvasViewTest, APanelOverButtonsTakesThePressAndTextLetsItThrough) {
   app::Game game(options_);
-  engine::World& world = game.world();
+  engine::EngineWorld& world = game.world();
   game.Boot();
   game.RunFor(0.5);
   DrawAt(world, 1280, 720);

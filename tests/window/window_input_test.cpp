@@ -2,16 +2,19 @@
 // game's buttons and driving controls as a player's would.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <fstream>
 #include <iterator>
 
 #include "../unit/test_support.h"
 #include "app/game.h"
-#include "app/scenario_runner.h"
 #include "app/session_recorder.h"
 #include "vehicle/vehicle.h"
 #include "window/window.h"
+
+extern char** environ;
 
 namespace {
 
@@ -164,10 +167,14 @@ TEST_F(WindowInputTest, ASessionPlayedInTheWindowReplaysHeadlessToTheSameState) 
   for (const char* line : {"\npointer down 0 ", "\npointer up 0 ", "\nkey Escape down\n", "\napp background\n", "\napp foreground\n",
                            "\nframe-time 0.0158\n", "\nexpect state "})
     EXPECT_NE(text.find(line), std::string::npos) << "the recording has no line " << line;
-  app::ScenarioOptions replay;
-  replay.files = {file.string()};
-  replay.game.assetDir = app::DefaultAssetDir();
-  EXPECT_EQ(app::RunScenarios(replay), 0);
+  // Replayed by the game's headless executable, as `busgame run FILE`.
+  std::string game = BUSGAME_EXECUTABLE, assets = app::DefaultAssetDir().string(), run = "run", path = file.string();
+  std::vector<char*> argv{game.data(), const_cast<char*>("--assets"), assets.data(), run.data(), path.data(), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, game.c_str(), nullptr, nullptr, argv.data(), environ), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the replay of " << path << " did not pass";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ad_network.h"
 
 #include "banner_view.h"
+#include "engine/engine_world.h"
 #include "engine/event_system.h"
 #include "full_screen_ad.h"
 #include "screen_layout.h"
@@ -11,7 +12,7 @@ namespace {
 AdNetwork* gCurrent = nullptr;
 }  // namespace
 
-AdNetwork::AdNetwork(engine::World& world) : world_(world), previous_(gCurrent) {
+AdNetwork::AdNetwork(engine::EngineWorld& world) : world_(world), previous_(gCurrent) {
   adapters_ = {{kOwnAdapterClass, AdapterStatus{AdapterStatus::State::Ready, "Ready.", 0}}};
   world_.AddWorker(&worker_);
   world_.events().AddOverlay(this);

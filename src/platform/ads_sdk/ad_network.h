@@ -45,7 +45,7 @@ inline constexpr const char* kOwnAdapterClass = "busgame.ads.AdsSdkAdapter";
 
 class AdNetwork : public engine::PointerOverlay {
  public:
-  explicit AdNetwork(engine::World& world);
+  explicit AdNetwork(engine::EngineWorld& world);
   ~AdNetwork() override;
   AdNetwork(const AdNetwork&) = delete;
   AdNetwork& operator=(const AdNetwork&) = delete;
@@ -107,7 +107,7 @@ class AdNetwork : public engine::PointerOverlay {
   uint64_t NextResponseNumber();
 
  private:
-  engine::World& world_;
+  engine::EngineWorld& world_;
   engine::TimedWorker worker_;
   mutable std::mutex mutex_;
   std::map<std::string, Fill> fill_;

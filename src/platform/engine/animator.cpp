@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game_object.h"
+#include "json_reader.h"
 #include "log.h"
 #include "type_registry.h"
 #include "world.h"
@@ -70,11 +71,11 @@ void FieldTraits<AnimationClip>::Read(AnimationClip& slot, const Json& v, const 
   slot = std::move(clip);
 }
 
-Json FieldTraits<AnimationClip>::Write(const AnimationClip& c) {
+void FieldTraits<AnimationClip>::Write(const AnimationClip& c, Json& out) {
   Json events = Json::array();
   for (const auto& e : c.events) events.push_back(Json::array({e.time, e.function}));
-  return {{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"events", events},
-          {"position", WriteKeys(c.position)}, {"rotation", WriteKeys(c.rotation)}};
+  out = {{"name", c.name}, {"length", c.length}, {"loop", c.loop}, {"events", events},
+         {"position", WriteKeys(c.position)}, {"rotation", WriteKeys(c.rotation)}};
 }
 
 const AnimationClip* Animator::FindClip(const std::string& state) const {

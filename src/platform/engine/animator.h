@@ -39,7 +39,7 @@ struct FieldTraits<AnimationClip> {
   // {"name": "Intro", "length": 4, "loop": false, "events": [[3.5, "EndMovement"]],
   //  "position": [[0, x, y, z], [4, x, y, z]], "rotation": [[0, pitch, yaw, roll], ...]}
   static void Read(AnimationClip& slot, const Json& v, const RefContext& ctx);
-  static Json Write(const AnimationClip& slot);
+  static void Write(const AnimationClip& slot, Json& out);
   static GameObject* Object(const AnimationClip&) { return nullptr; }
 };
 

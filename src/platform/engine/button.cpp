@@ -1,6 +1,7 @@
 #include "button.h"
 
 #include "game_object.h"
+#include "json_reader.h"
 #include "log.h"
 
 namespace engine {
@@ -30,8 +31,8 @@ void FieldTraits<ButtonBinding>::Read(ButtonBinding& slot, const Json& v, const 
   slot.arg = op->ParseArg(arg == v.end() ? Json() : *arg);
 }
 
-Json FieldTraits<ButtonBinding>::Write(const ButtonBinding& slot) {
-  Json out = Json::object();
+void FieldTraits<ButtonBinding>::Write(const ButtonBinding& slot, Json& out) {
+  out = Json::object();
   if (slot.target) {
     out["target"] = slot.target->gameObject().name();
     out["type"] = slot.target->Type().name;
@@ -39,7 +40,6 @@ Json FieldTraits<ButtonBinding>::Write(const ButtonBinding& slot) {
   if (slot.operation != nullptr) out["operation"] = slot.operation->name;
   if (slot.arg.kind == ArgKind::Int) out["arg"] = slot.arg.intValue;
   if (slot.arg.kind == ArgKind::Text) out["arg"] = slot.arg.text;
-  return out;
 }
 
 bool Button::Press() {

@@ -22,7 +22,7 @@ struct FieldTraits<ButtonBinding> {
   static constexpr const char* kKind = "binding";
   // {"target": "Canvas/Menu", "type": "MainMenuHandler", "operation": "Play", "arg": 1}
   static void Read(ButtonBinding& slot, const Json& v, const RefContext& ctx);
-  static Json Write(const ButtonBinding& slot);
+  static void Write(const ButtonBinding& slot, Json& out);
   static GameObject* Object(const ButtonBinding& slot) { return slot.target ? &slot.target->gameObject() : nullptr; }
 };
 

@@ -4,12 +4,12 @@
 
 #include "call_boundary.h"
 #include "check.h"
+#include "engine_world.h"
 #include "game_object.h"
+#include "lifecycle.h"
 #include "log.h"
 #include "scheduler.h"
 #include "type_registry.h"
-#include "lifecycle.h"
-#include "world.h"
 
 namespace engine {
 
@@ -58,7 +58,7 @@ void Component::InvokeRepeating(std::string_view operation, double delaySeconds,
   state->op = op;
   state->repeatSeconds = std::max(0.0, repeatSeconds);
   invokes_.push_back(state);
-  World& w = world();
+  EngineWorld& w = EngineWorld::Of(world());
   w.scheduler().Schedule(state, w.time() + std::max(0.0, delaySeconds), w.frameCount());
 }
 
@@ -89,7 +89,7 @@ RoutineId Component::StartCoroutine(Routine routine) {
   state->owner = this;
   state->frame = h.address();
   routines_.push_back(state);
-  World& w = world();
+  EngineWorld& w = EngineWorld::Of(world());
   w.scheduler().Resume(state, w.time(), w.frameCount());
   return state->id;
 }

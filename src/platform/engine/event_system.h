@@ -29,7 +29,7 @@ namespace engine {
 
 class Component;
 class GameObject;
-class World;
+class EngineWorld;
 
 enum class PointerAction { Down, Move, Up };
 
@@ -55,7 +55,7 @@ class EventSystem {
   static constexpr float kAxisPerUnit = 1.0f / 15;
   static constexpr float kScrollAxisPerNotch = 0.1f;
 
-  explicit EventSystem(World& world);
+  explicit EventSystem(EngineWorld& world);
   EventSystem(const EventSystem&) = delete;
   EventSystem& operator=(const EventSystem&) = delete;
 
@@ -121,7 +121,7 @@ class EventSystem {
   // The paths, without observers: `external` pointers drive the mouse button, axes and the
   // selection; the keyboard's fingers do not.
   void Down(int pointer, Vec2 at, bool external);
-  void Move(int pointer, Vec2 at, bool external);
+  void Move(int pointer, Vec2 at);
   void Up(int pointer, Vec2 at, bool external);
   PointerEvent EventFor(const Pointer& p, int id, const UiRect& rect, float unit) const;
   // The first enabled component of the object or its ancestors that takes what `takes` asks.
@@ -129,7 +129,7 @@ class EventSystem {
   Component* Receiver(GameObject* hit, Takes takes, const UiElement** drawn);
   void Notify(PointerAction action, int pointer, Vec2 at);
 
-  World& world_;
+  EngineWorld& world_;
   UiLayout layout_;
   std::map<int, Pointer> pointers_;
   std::vector<PointerOverlay*> overlays_;

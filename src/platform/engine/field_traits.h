@@ -2,10 +2,15 @@
 // How each kind of configured field is read from a scene file or a scenario, written back for
 // checks, and followed when it refers to an object. A kind is a specialisation of FieldTraits<T>:
 //   static void Read(T& slot, const Json& value, const RefContext& ctx);  // FieldError if unfit
-//   static Json Write(const T& slot);
+//   static void Write(const T& slot, Json& out);
 //   static GameObject* Object(const T& slot);                              // reference kinds
+// The document type is only declared here: what looks inside a document is defined in .cpp files
+// (field_traits.cpp for the engine's kinds, the owner's .cpp for a game's own kind, including
+// json_reader.h), so that the many components describing their fields never compile the JSON
+// library. The templates below reach a document only through the helpers of `detail`.
 #include <atomic>
-#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -16,7 +21,6 @@
 #include "component.h"
 #include "game_object.h"
 #include "handle.h"
-#include "json_reader.h"
 #include "math.h"
 #include "type_registry.h"
 
@@ -25,51 +29,76 @@ namespace engine {
 template <class T, class = void>
 struct FieldTraits;
 
+namespace detail {
+// A whole number (a number with no fraction counts) within [least, most]; FieldError otherwise.
+int64_t ReadWhole(const Json& v, int64_t least, int64_t most);
+uint64_t ReadUnsignedWhole(const Json& v, uint64_t most);
+void WriteWhole(int64_t value, Json& out);
+void WriteUnsignedWhole(uint64_t value, Json& out);
+// An enumeration member by name (by number when the value has no member's name).
+void WriteEnum(const EnumInfo& info, int value, Json& out);
+// A list of `least` to `most` numbers, each within a float's range; FieldError naming `what`.
+std::vector<float> Floats(const Json& v, size_t least, size_t most, const char* what);
+// The object a path names in `ctx`; null for a null value, FieldError for an unknown path.
+GameObject* ResolveObject(const Json& v, const RefContext& ctx);
+// An object by its name, or null.
+void WriteObjectName(const GameObject* object, Json& out);
+// An asset's name into `name`; false for null, FieldError for anything but a text.
+bool ReadAssetName(const Json& v, std::string& name);
+void WriteTextOrNull(const std::string* text, Json& out);
+// A list's length (FieldError when the value is no list), one of its entries, and building one.
+size_t ListSize(const Json& v);
+const Json& ListEntry(const Json& v, size_t index);
+void MakeList(Json& out);
+Json& AppendEntry(Json& list);
+void SetNull(Json& out);
+}  // namespace detail
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static constexpr const char* kKind = "int";
-  static void Read(T& slot, const Json& v, const RefContext&) { slot = JsonToWhole<T>(v); }
-  static Json Write(const T& slot) { return slot; }
+  static void Read(T& slot, const Json& v, const RefContext&) {
+    if constexpr (std::is_signed_v<T>)
+      slot = static_cast<T>(detail::ReadWhole(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
+    else
+      slot = static_cast<T>(detail::ReadUnsignedWhole(v, std::numeric_limits<T>::max()));
+  }
+  static void Write(const T& slot, Json& out) {
+    if constexpr (std::is_signed_v<T>) detail::WriteWhole(slot, out);
+    else detail::WriteUnsignedWhole(slot, out);
+  }
   static GameObject* Object(const T&) { return nullptr; }
 };
 
-template <class T>
-struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+template <>
+struct FieldTraits<float> {
   static constexpr const char* kKind = "float";
-  static void Read(T& slot, const Json& v, const RefContext&) {
-    if constexpr (std::is_same_v<T, float>) {
-      slot = JsonToFloat(v);
-    } else {
-      if (!v.is_number()) throw FieldError("expected a number");
-      double d = v.get<double>();
-      if (!std::isfinite(d)) throw FieldError("number out of range");
-      slot = static_cast<T>(d);
-    }
-  }
-  static Json Write(const T& slot) { return static_cast<double>(slot); }
-  static GameObject* Object(const T&) { return nullptr; }
+  static void Read(float& slot, const Json& v, const RefContext&);
+  static void Write(const float& slot, Json& out);
+  static GameObject* Object(const float&) { return nullptr; }
+};
+
+template <>
+struct FieldTraits<double> {
+  static constexpr const char* kKind = "float";
+  static void Read(double& slot, const Json& v, const RefContext&);
+  static void Write(const double& slot, Json& out);
+  static GameObject* Object(const double&) { return nullptr; }
 };
 
 template <>
 struct FieldTraits<bool> {
   static constexpr const char* kKind = "bool";
-  static void Read(bool& slot, const Json& v, const RefContext&) {
-    if (v.is_boolean()) slot = v.get<bool>();
-    else if (v.is_number_integer() && (v == 0 || v == 1)) slot = v == 1;
-    else throw FieldError("expected true or false");
-  }
-  static Json Write(const bool& slot) { return slot; }
+  static void Read(bool& slot, const Json& v, const RefContext&);
+  static void Write(const bool& slot, Json& out);
   static GameObject* Object(const bool&) { return nullptr; }
 };
 
 template <>
 struct FieldTraits<std::string> {
   static constexpr const char* kKind = "text";
-  static void Read(std::string& slot, const Json& v, const RefContext&) {
-    if (!v.is_string()) throw FieldError("expected a text");
-    slot = v.get<std::string>();
-  }
-  static Json Write(const std::string& slot) { return slot; }
+  static void Read(std::string& slot, const Json& v, const RefContext&);
+  static void Write(const std::string& slot, Json& out);
   static GameObject* Object(const std::string&) { return nullptr; }
 };
 
@@ -79,67 +108,33 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
   static void Read(E& slot, const Json& v, const RefContext&) {
     slot = static_cast<E>(EnumTraits<E>::Info().Parse(v));
   }
-  static Json Write(const E& slot) {
-    const std::string* name = EnumTraits<E>::Info().NameOf(static_cast<int>(slot));
-    return name ? Json(*name) : Json(static_cast<int>(slot));
-  }
+  static void Write(const E& slot, Json& out) { detail::WriteEnum(EnumTraits<E>::Info(), static_cast<int>(slot), out); }
   static GameObject* Object(const E&) { return nullptr; }
 };
-
-namespace detail {
-inline std::vector<float> Floats(const Json& v, size_t least, size_t most, const char* what) {
-  if (!v.is_array() || v.size() < least || v.size() > most) throw FieldError(std::string("expected ") + what);
-  std::vector<float> out;
-  for (const auto& e : v) {
-    if (!e.is_number()) throw FieldError(std::string("expected ") + what);
-    out.push_back(JsonToFloat(e));
-  }
-  return out;
-}
-}  // namespace detail
 
 template <>
 struct FieldTraits<Vec2> {
   static constexpr const char* kKind = "vector2";
-  static void Read(Vec2& slot, const Json& v, const RefContext&) {
-    auto f = detail::Floats(v, 2, 2, "[x, y]");
-    slot = {f[0], f[1]};
-  }
-  static Json Write(const Vec2& s) { return Json::array({s.x, s.y}); }
+  static void Read(Vec2& slot, const Json& v, const RefContext&);
+  static void Write(const Vec2& slot, Json& out);
   static GameObject* Object(const Vec2&) { return nullptr; }
 };
 
 template <>
 struct FieldTraits<Vec3> {
   static constexpr const char* kKind = "vector3";
-  static void Read(Vec3& slot, const Json& v, const RefContext&) {
-    auto f = detail::Floats(v, 3, 3, "[x, y, z]");
-    slot = {f[0], f[1], f[2]};
-  }
-  static Json Write(const Vec3& s) { return Json::array({s.x, s.y, s.z}); }
+  static void Read(Vec3& slot, const Json& v, const RefContext&);
+  static void Write(const Vec3& slot, Json& out);
   static GameObject* Object(const Vec3&) { return nullptr; }
 };
 
 template <>
 struct FieldTraits<Color> {
   static constexpr const char* kKind = "colour";
-  static void Read(Color& slot, const Json& v, const RefContext&) {
-    auto f = detail::Floats(v, 3, 4, "[r, g, b] or [r, g, b, a]");
-    slot = {f[0], f[1], f[2], f.size() > 3 ? f[3] : 1.0f};
-  }
-  static Json Write(const Color& s) { return Json::array({s.r, s.g, s.b, s.a}); }
+  static void Read(Color& slot, const Json& v, const RefContext&);
+  static void Write(const Color& slot, Json& out);
   static GameObject* Object(const Color&) { return nullptr; }
 };
-
-namespace detail {
-inline GameObject* ResolveObject(const Json& v, const RefContext& ctx) {
-  if (v.is_null()) return nullptr;
-  if (!v.is_string()) throw FieldError("expected the path of an object, or null");
-  GameObject* o = ctx.FindObject(v.get<std::string>());
-  if (o == nullptr) throw FieldError("unknown reference \"" + v.get<std::string>() + "\"");
-  return o;
-}
-}  // namespace detail
 
 template <>
 struct FieldTraits<Handle<GameObject>> {
@@ -148,7 +143,7 @@ struct FieldTraits<Handle<GameObject>> {
     GameObject* o = detail::ResolveObject(v, ctx);
     slot = o ? o->handle() : Handle<GameObject>();
   }
-  static Json Write(const Handle<GameObject>& s) { return s ? Json(s->name()) : Json(nullptr); }
+  static void Write(const Handle<GameObject>& s, Json& out) { detail::WriteObjectName(s.Get(), out); }
   static GameObject* Object(const Handle<GameObject>& s) { return s.Get(); }
 };
 
@@ -166,7 +161,7 @@ struct FieldTraits<Handle<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>
     if (c == nullptr) throw FieldError("\"" + o->name() + "\" has no component of the referenced type");
     slot = c->template Self<C>();
   }
-  static Json Write(const Handle<C>& s) { return s ? Json(s->gameObject().name()) : Json(nullptr); }
+  static void Write(const Handle<C>& s, Json& out) { detail::WriteObjectName(s ? &s->gameObject() : nullptr, out); }
   static GameObject* Object(const Handle<C>& s) { return s ? &s->gameObject() : nullptr; }
 };
 
@@ -181,15 +176,15 @@ struct AssetTraits {
     else return assets.FindMaterial(name);
   }
   static void Read(std::shared_ptr<A>& slot, const Json& v, const RefContext& ctx) {
-    if (v.is_null()) {
+    std::string name;
+    if (!detail::ReadAssetName(v, name)) {
       slot.reset();
       return;
     }
-    if (!v.is_string()) throw FieldError("expected the name of an asset, or null");
-    slot = Find(ctx.GetAssets(), v.get<std::string>());
-    if (!slot) throw FieldError("unknown asset \"" + v.get<std::string>() + "\"");
+    slot = Find(ctx.GetAssets(), name);
+    if (!slot) throw FieldError("unknown asset \"" + name + "\"");
   }
-  static Json Write(const std::shared_ptr<A>& s) { return s ? Json(s->name) : Json(nullptr); }
+  static void Write(const std::shared_ptr<A>& s, Json& out) { detail::WriteTextOrNull(s ? &s->name : nullptr, out); }
   static GameObject* Object(const std::shared_ptr<A>&) { return nullptr; }
 };
 template <> struct FieldTraits<std::shared_ptr<Sprite>> : AssetTraits<Sprite> {};
@@ -201,21 +196,20 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
   static constexpr const char* kKind = "list";
   static void Read(std::vector<T>& slot, const Json& v, const RefContext& ctx) {
-    if (!v.is_array()) throw FieldError("expected a list");
-    std::vector<T> out(v.size());
-    for (size_t i = 0; i < v.size(); ++i) {
+    const size_t size = detail::ListSize(v);
+    std::vector<T> out(size);
+    for (size_t i = 0; i < size; ++i) {
       try {
-        FieldTraits<T>::Read(out[i], v[i], ctx);
+        FieldTraits<T>::Read(out[i], detail::ListEntry(v, i), ctx);
       } catch (const FieldError& e) {
         throw FieldError("entry " + std::to_string(i) + ": " + e.what());
       }
     }
     slot = std::move(out);
   }
-  static Json Write(const std::vector<T>& s) {
-    Json out = Json::array();
-    for (const auto& e : s) out.push_back(FieldTraits<T>::Write(e));
-    return out;
+  static void Write(const std::vector<T>& s, Json& out) {
+    detail::MakeList(out);
+    for (const auto& e : s) FieldTraits<T>::Write(e, detail::AppendEntry(out));
   }
   static GameObject* Object(const std::vector<T>&) { return nullptr; }
 };
@@ -229,7 +223,7 @@ struct FieldTraits<std::atomic<T>> {
     FieldTraits<T>::Read(value, v, ctx);
     slot.store(value);
   }
-  static Json Write(const std::atomic<T>& slot) { return FieldTraits<T>::Write(slot.load()); }
+  static void Write(const std::atomic<T>& slot, Json& out) { FieldTraits<T>::Write(slot.load(), out); }
   static GameObject* Object(const std::atomic<T>&) { return nullptr; }
 };
 
@@ -244,12 +238,12 @@ const FieldOps& OpsOf() {
     FieldOps o{};
     o.kind = FieldTraits<T>::kKind;
     o.read = [](void* slot, const Json& v, const RefContext& ctx) { FieldTraits<T>::Read(*static_cast<T*>(slot), v, ctx); };
-    o.write = [](const void* slot) { return FieldTraits<T>::Write(*static_cast<const T*>(slot)); };
+    o.write = [](const void* slot, Json& out) { FieldTraits<T>::Write(*static_cast<const T*>(slot), out); };
     o.object = [](const void* slot) { return FieldTraits<T>::Object(*static_cast<const T*>(slot)); };
-    o.normalize = [](const Json& v, const RefContext& ctx) {
+    o.normalize = [](const Json& v, const RefContext& ctx, Json& out) {
       T value{};
       FieldTraits<T>::Read(value, v, ctx);
-      return FieldTraits<T>::Write(value);
+      FieldTraits<T>::Write(value, out);
     };
     static_assert(std::is_default_constructible_v<T>, "field kinds are default constructible");
     if constexpr (IsList<T>::value) {
@@ -267,21 +261,22 @@ const FieldOps& OpsOf() {
         FieldTraits<E>::Read(value, v, ctx);
         list[i] = std::move(value);
       };
-      o.writeAt = [](const void* slot, long i) -> Json {
+      o.writeAt = [](const void* slot, long i, Json& out) {
         const T& list = *static_cast<const T*>(slot);
-        return i >= 0 && i < static_cast<long>(list.size()) ? FieldTraits<E>::Write(list[i]) : Json(nullptr);
+        if (i >= 0 && i < static_cast<long>(list.size())) FieldTraits<E>::Write(list[i], out);
+        else detail::SetNull(out);
       };
-      o.normalizeEntry = [](const Json& v, const RefContext& ctx) {
+      o.normalizeEntry = [](const Json& v, const RefContext& ctx, Json& out) {
         E value{};
         FieldTraits<E>::Read(value, v, ctx);
-        return FieldTraits<E>::Write(value);
+        FieldTraits<E>::Write(value, out);
       };
     } else {
       o.count = [](const void*) { return -1L; };
       o.objectAt = [](const void*, long) -> GameObject* { return nullptr; };
       o.readAt = [](void*, long, const Json&, const RefContext&) { throw FieldError("not a list"); };
-      o.writeAt = [](const void*, long) -> Json { return nullptr; };
-      o.normalizeEntry = [](const Json&, const RefContext&) -> Json { throw FieldError("not a list"); };
+      o.writeAt = [](const void*, long, Json& out) { detail::SetNull(out); };
+      o.normalizeEntry = [](const Json&, const RefContext&, Json&) { throw FieldError("not a list"); };
     }
     return o;
   }();

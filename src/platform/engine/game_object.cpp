@@ -2,22 +2,22 @@
 
 #include <cmath>
 
-#include "type_registry.h"
+#include "engine_world.h"
 #include "lifecycle.h"
-#include "world.h"
+#include "type_registry.h"
 
 namespace engine {
 
 // A change stamps this transform; the watched objects at or below it are listed once until the
 // list is taken (the walk goes only where some are).
 void Transform::Touch() {
-  World& world = *owner_->world_;
-  version_ = ++world.transformVersion_;
+  EngineWorld& world = EngineWorld::Of(*owner_->world_);
+  version_ = ++world.transformStamp_;
   const GameObject& o = *owner_;
   if (o.transformWatched_ || o.watchedBelow_ > 0) [[unlikely]] ListWatched(*owner_, world);
 }
 
-void Transform::ListWatched(GameObject& object, World& world) {
+void Transform::ListWatched(GameObject& object, EngineWorld& world) {
   if (object.transformWatched_ && !object.movedListed_) {
     object.movedListed_ = true;
     world.movedTransforms_.push_back(object.handle());
@@ -87,12 +87,12 @@ GameObject::~GameObject() = default;
 
 void GameObject::SetName(std::string name) {
   name_ = std::move(name);
-  ++world_->treeVersion_;
+  ++EngineWorld::Of(*world_).treeVersion_;
 }
 
 void GameObject::SetTag(std::string tag) {
   tag_ = std::move(tag);
-  ++world_->treeVersion_;
+  ++EngineWorld::Of(*world_).treeVersion_;
 }
 
 void GameObject::SetActive(bool active) {

@@ -13,6 +13,7 @@
 
 namespace engine {
 
+class EngineWorld;
 class World;
 struct TypeInfo;
 
@@ -64,7 +65,7 @@ class Transform {
  private:
   friend class GameObject;
   void Touch();
-  static void ListWatched(GameObject& object, World& world);
+  static void ListWatched(GameObject& object, EngineWorld& world);
   Vec3 LocalPositionFor(const Vec3& world) const;
   Quat LocalRotationFor(const Quat& world) const;
   GameObject* owner_ = nullptr;
@@ -133,9 +134,9 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   std::string Path() const;
 
  private:
+  friend class EngineWorld;
   friend class Lifecycle;
   friend class Transform;
-  friend class World;
   World* world_;
   std::string name_;
   std::string tag_ = "Untagged";
@@ -143,7 +144,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set by the world when the object enters a scene
   bool removed_ = false;
-  bool transformWatched_ = false;  // a follower wants to hear when it moves (World::WatchTransform)
+  bool transformWatched_ = false;  // a follower wants to hear when it moves (EngineWorld::WatchTransform)
   int watchedBelow_ = 0;           // watched objects among its descendants
   bool movedListed_ = false;       // on the world's list of watched objects that moved
   int scene_ = 0;  // the world's scene slot of the root

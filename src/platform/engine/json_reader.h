@@ -2,7 +2,8 @@
 // Reading the JSON documents of the asset folder and of configuration. Every reader goes
 // through here, so that a directory, a damaged file, a document nested too deep or a number out
 // of range is an error naming the file (and where in it), never an exception that escapes or a
-// stack overflow.
+// stack overflow. Code that looks inside documents includes this header, which brings the whole
+// JSON library; everything else sees the document type only as declared (type_registry.h).
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,8 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+#include <nlohmann/json.hpp>
 
 #include "type_registry.h"
 

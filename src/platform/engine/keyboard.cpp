@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "button.h"
+#include "engine_world.h"
 #include "event_system.h"
 #include "log.h"
-#include "world.h"
 
 namespace engine {
 
@@ -33,7 +33,7 @@ std::string Keyboard::ReadTarget(const Json& t, const Assets& assets, bool hold,
         const FieldInfo* field = into.component->FindField(f.key());
         if (field == nullptr) return into.component->name + " has no field \"" + f.key() + "\"";
         try {
-          into.where.emplace_back(field, field->ops->normalize(f.value(), refs));
+          into.where.emplace_back(field, field->ops->Normalize(f.value(), refs));
         } catch (const FieldError& e) {
           return "\"where\": " + f.key() + ": " + e.what();
         }
@@ -69,7 +69,7 @@ std::string Keyboard::ReadTarget(const Json& t, const Assets& assets, bool hold,
   return "";
 }
 
-Keyboard::Keyboard(World& world, EventSystem& events) : world_(world), events_(events) {}
+Keyboard::Keyboard(EngineWorld& world, EventSystem& events) : world_(world), events_(events) {}
 
 std::string Keyboard::LoadTable(const Json& doc, const std::string& file) {
   bindings_.clear();
@@ -132,7 +132,7 @@ bool Keyboard::Matches(const Target& t, GameObject& object) const {
     if (t.component != nullptr) {
       if (!c->Type().IsA(*t.component)) continue;
       bool all = std::all_of(t.where.begin(), t.where.end(), [&](const auto& w) {
-        return w.first->ops->write(w.first->slot(c.get())) == w.second;
+        return w.first->ops->Write(w.first->slot(c.get())) == w.second;
       });
       if (all) return true;
     } else if (auto* button = dynamic_cast<Button*>(c.get())) {
@@ -197,7 +197,6 @@ void Keyboard::Follow() {
   }
   for (const Want& w : wanted) {
     auto f = std::find_if(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.on.Get() == w.object; });
-    Vec2 to{0, 0};
     if (f == fingers_.end()) {
       int id = kFirstKeyFinger;
       while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& x) { return x.id == id; })) ++id;
@@ -205,10 +204,10 @@ void Keyboard::Follow() {
       events_.Down(id, w.centre, false);
       f = fingers_.end() - 1;
     }
-    to = {f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
+    Vec2 to{f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
     if (!(to == f->at)) {
       f->at = to;
-      events_.Move(f->id, to, false);
+      events_.Move(f->id, to);
     }
   }
   seenLayout_ = events_.layoutGeneration();

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "handle.h"
+#include "json_reader.h"
 #include "math.h"
 #include "type_registry.h"
 
@@ -28,11 +29,11 @@ namespace engine {
 class Assets;
 class EventSystem;
 class GameObject;
-class World;
+class EngineWorld;
 
 class Keyboard {
  public:
-  Keyboard(World& world, EventSystem& events);
+  Keyboard(EngineWorld& world, EventSystem& events);
   Keyboard(const Keyboard&) = delete;
   Keyboard& operator=(const Keyboard&) = delete;
 
@@ -89,7 +90,7 @@ class Keyboard {
   void Follow();
   void NotifyKey(std::string_view key, bool down);
 
-  World& world_;
+  EngineWorld& world_;
   EventSystem& events_;
   std::vector<Binding> bindings_;
   std::vector<std::string> down_;  // keys down, in the order they went down

@@ -5,13 +5,13 @@
 #include "call_boundary.h"
 #include "check.h"
 #include "component.h"
+#include "engine_world.h"
 #include "game_object.h"
 #include "log.h"
-#include "world.h"
 
 namespace engine {
 
-Lifecycle::Lifecycle(World& world) : world_(world) {}
+Lifecycle::Lifecycle(EngineWorld& world) : world_(world) {}
 
 Lifecycle::~Lifecycle() = default;
 

@@ -3,22 +3,24 @@
 // components with a per-frame hook, the start queue, the removal queues, and the activation,
 // enable and destroy steps.
 //
-// Internal to the engine. Only GameObject, Component, World and the scene loader include this
-// header; game code gets the same behaviour through GameObject, Component and World, which keep
-// the rules of World::Frame. Each entry point says when it may be called: "any time" means on
+// Internal to the engine. Only GameObject, Component, the world and the scene loader include
+// this header; game code gets the same behaviour through GameObject, Component and World, which
+// keep the rules of EngineWorld::Frame. Each entry point says when it may be called: "any time" means on
 // the main thread, in any step of a frame or between frames; a phase number is one of the
-// phases of World::Frame.
+// phases of EngineWorld::Frame.
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "json_reader.h"
 #include "type_registry.h"
 
 namespace engine {
 
 class Component;
 class GameObject;
+class EngineWorld;
 class World;
 struct FieldInfo;
 struct TypeInfo;
@@ -28,7 +30,7 @@ class Lifecycle {
   // The scene slot of the objects kept alive across scene loads.
   static constexpr int kKeptScene = -1;
 
-  explicit Lifecycle(World& world);
+  explicit Lifecycle(EngineWorld& world);
   ~Lifecycle();
   Lifecycle(const Lifecycle&) = delete;
   Lifecycle& operator=(const Lifecycle&) = delete;
@@ -72,7 +74,7 @@ class Lifecycle {
   // A value a configured field of a type takes when a component of it is created. Any time.
   void AddFieldDefault(const TypeInfo& type, const FieldInfo& field, Json value);
 
-  // --- the phases of World::Frame, called from there only
+  // --- the phases of EngineWorld::Frame, called from there only
   void RunStartPhase();       // phase 3
   void RunFixedStep();        // phase 4, once per fixed step, before the physics step
   void RunUpdate();           // phase 5
@@ -114,7 +116,7 @@ class Lifecycle {
   void SetSceneSlot(GameObject& object, int slot);
   void PurgeRemoved();
 
-  World& world_;
+  EngineWorld& world_;
   int activeSlot_ = 0;
   std::vector<std::shared_ptr<GameObject>> sceneRoots_;
   std::vector<std::shared_ptr<GameObject>> keptRoots_;

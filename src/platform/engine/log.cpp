@@ -102,6 +102,12 @@ void Log::ForgetBefore(uint64_t seq) {
   s.Trim();
 }
 
+void Log::Clear() {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.lines.clear();
+}
+
 void Log::SetErrorWatcher(ErrorWatcher watcher) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);

@@ -44,6 +44,8 @@ class Log {
   static uint64_t FirstKept();
   // No reader will ask for lines before `seq` again: they are dropped now.
   static void ForgetBefore(uint64_t seq);
+  // Drops every line kept (a fuzz target between inputs).
+  static void Clear();
 
   // Called with every error line as it is written, on the writer's thread and under the log's
   // lock (so it must not write to the log): a scenario's account of the errors it did not

@@ -13,11 +13,11 @@
 // the whole file with an error naming the file, the object and the field; nothing of it stays.
 #include <stdexcept>
 
+#include "engine_world.h"
 #include "field_traits.h"
 #include "json_reader.h"
 #include "lifecycle.h"
 #include "scene_loader.h"
-#include "world.h"
 
 namespace engine {
 

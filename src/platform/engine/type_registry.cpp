@@ -33,6 +33,30 @@ int EnumInfo::Parse(const Json& value) const {
   throw FieldError("expected a member of " + name);
 }
 
+Json FieldOps::Write(const void* slot) const {
+  Json out;
+  write(slot, out);
+  return out;
+}
+
+Json FieldOps::WriteAt(const void* slot, long index) const {
+  Json out;
+  writeAt(slot, index, out);
+  return out;
+}
+
+Json FieldOps::Normalize(const Json& value, const RefContext& ctx) const {
+  Json out;
+  normalize(value, ctx, out);
+  return out;
+}
+
+Json FieldOps::NormalizeEntry(const Json& value, const RefContext& ctx) const {
+  Json out;
+  normalizeEntry(value, ctx, out);
+  return out;
+}
+
 std::string OpArg::ToString() const {
   switch (kind) {
     case ArgKind::None: return "";

@@ -5,7 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +15,8 @@
 
 namespace engine {
 
+// The document type of scene files, templates and configuration. Only declared here: the code
+// that reads or builds documents includes json_reader.h, which brings the whole library.
 using Json = nlohmann::json;
 class Component;
 class GameObject;
@@ -60,20 +62,27 @@ struct EnumInfo {
 template <class E>
 struct EnumTraits;
 
-// Type-erased operations on one field slot; built from FieldTraits<T> in field_traits.h.
+// Type-erased operations on one field slot; built from FieldTraits<T> in field_traits.h. Values
+// go out through a reference, so that the components describing their fields never need the
+// document type's definition; the member functions return them, for the engine's readers.
 struct FieldOps {
   const char* kind;
   void (*read)(void* slot, const Json& value, const RefContext& ctx);
-  Json (*write)(const void* slot);
+  void (*write)(const void* slot, Json& out);
   GameObject* (*object)(const void* slot);  // the object a reference refers to; null otherwise
   long (*count)(const void* slot);          // list length, or -1 for a single value
   GameObject* (*objectAt)(const void* slot, long index);
   void (*readAt)(void* slot, long index, const Json& value, const RefContext& ctx);
-  Json (*writeAt)(const void* slot, long index);
+  void (*writeAt)(const void* slot, long index, Json& out);  // null past the end of the list
   // A value as this kind writes it back (an enumeration member by name, a number at the field's
   // precision); FieldError when it does not fit. For lists, `normalizeEntry` does it for one entry.
-  Json (*normalize)(const Json& value, const RefContext& ctx);
-  Json (*normalizeEntry)(const Json& value, const RefContext& ctx);
+  void (*normalize)(const Json& value, const RefContext& ctx, Json& out);
+  void (*normalizeEntry)(const Json& value, const RefContext& ctx, Json& out);
+
+  Json Write(const void* slot) const;
+  Json WriteAt(const void* slot, long index) const;
+  Json Normalize(const Json& value, const RefContext& ctx) const;
+  Json NormalizeEntry(const Json& value, const RefContext& ctx) const;
 };
 
 struct FieldInfo {

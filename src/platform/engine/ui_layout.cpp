@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine_world.h"
 #include "pointer_handler.h"
 #include "widgets.h"
-#include "world.h"
 
 namespace engine {
 
@@ -42,7 +42,7 @@ bool IsRaycastTarget(const GameObject& o) {
 
 }  // namespace
 
-void UiLayout::Build(World& world) {
+void UiLayout::Build(EngineWorld& world) {
   elements_.clear();
   noted_.clear();
   world_ = &world;
@@ -56,7 +56,7 @@ void UiLayout::Build(World& world) {
   }
 }
 
-bool UiLayout::Current(const World& world) const {
+bool UiLayout::Current(const EngineWorld& world) const {
   if (world_ != &world || tree_ != world.treeVersion()) return false;
   for (const Noted& n : noted_) {
     if (n.object->transform().version() != n.transform) return false;

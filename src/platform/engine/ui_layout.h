@@ -25,7 +25,7 @@
 
 namespace engine {
 
-class World;
+class EngineWorld;
 struct Sprite;
 class Image;
 class ScrollRect;
@@ -69,10 +69,10 @@ class UiLayout {
   static bool IsCanvas(const GameObject& object);
 
   // Reads the canvases of the loaded scenes as they are now.
-  void Build(World& world);
+  void Build(EngineWorld& world);
   // Whether a Build now would give the same elements: nothing of the canvases appeared, went,
   // moved, was resized or scrolled since. Cheap: it compares what Build noted.
-  bool Current(const World& world) const;
+  bool Current(const EngineWorld& world) const;
 
   const std::vector<UiElement>& elements() const { return elements_; }
   // The topmost element a pointer at `p` lands on, or -1.
@@ -94,7 +94,7 @@ class UiLayout {
   // is the same, no object went, so the raw pointers below stay valid), and of each element its
   // transform's version, the scroll position it was laid out at and the sprite that sized it.
   uint64_t tree_ = UINT64_MAX;
-  const World* world_ = nullptr;
+  const EngineWorld* world_ = nullptr;
   struct Noted {
     const GameObject* object;
     uint64_t transform;

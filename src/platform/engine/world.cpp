@@ -1,4 +1,4 @@
-#include "world.h"
+#include "engine_world.h"
 
 #include <algorithm>
 
@@ -8,6 +8,7 @@
 #include "keyboard.h"
 #include "lifecycle.h"
 #include "log.h"
+#include "scene_catalog.h"
 #include "scene_loader.h"
 
 namespace engine {
@@ -16,32 +17,35 @@ namespace {
 World* gCurrent = nullptr;
 }  // namespace
 
-World::World() : World(std::make_shared<SceneCatalog>()) {}
+World::World() : previous_(gCurrent) { gCurrent = this; }
 
-World::World(std::shared_ptr<SceneCatalog> catalog)
-    : catalog_(catalog ? std::move(catalog) : std::make_shared<SceneCatalog>()),
-      lifecycle_(std::make_unique<Lifecycle>(*this)),
-      events_(std::make_unique<EventSystem>(*this)),
-      keyboard_(std::make_unique<Keyboard>(*this, *events_)),
-      previous_(gCurrent) {
-  gCurrent = this;
-}
-
-World::~World() {
-  lifecycle_->DestroyAll();
-  scheduler_.Clear();
-  physics_.reset();
-  gCurrent = previous_;
-}
+World::~World() { gCurrent = previous_; }
 
 World& World::Current() {
   ENGINE_EXPECT(gCurrent != nullptr, "no World is running; create one before using the engine");
   return *gCurrent;
 }
 
-World* World::CurrentOrNull() { return gCurrent; }
+EngineWorld& World::self() { return EngineWorld::Of(*this); }
+const EngineWorld& World::self() const { return EngineWorld::Of(*this); }
 
-Lifecycle& LifecycleOf(World& world) { return *world.lifecycle_; }
+EngineWorld::EngineWorld() : EngineWorld(std::make_shared<SceneCatalog>()) {}
+
+EngineWorld::EngineWorld(std::shared_ptr<SceneCatalog> catalog)
+    : catalog_(catalog ? std::move(catalog) : std::make_shared<SceneCatalog>()),
+      lifecycle_(std::make_unique<Lifecycle>(*this)),
+      events_(std::make_unique<EventSystem>(*this)),
+      keyboard_(std::make_unique<Keyboard>(*this, *events_)) {}
+
+EngineWorld::~EngineWorld() {
+  lifecycle_->DestroyAll();
+  scheduler_.Clear();
+  physics_.reset();
+}
+
+EngineWorld* EngineWorld::CurrentOrNull() { return gCurrent != nullptr ? &Of(*gCurrent) : nullptr; }
+
+Lifecycle& LifecycleOf(World& world) { return *EngineWorld::Of(world).lifecycle_; }
 
 // ---------------------------------------------------------------------------------------------
 // The frame.
@@ -74,11 +78,11 @@ Lifecycle& LifecycleOf(World& world) { return *world.lifecycle_; }
 //     earlier in the frame meets a half-destroyed object.
 // Pointer and key events come between frames, as the window reads them before a frame.
 // ---------------------------------------------------------------------------------------------
-bool World::standsStill() const {
+bool EngineWorld::standsStill() const {
   return application_.inBackground() || (pauseWhenCovered_ && application_.covered());
 }
 
-void World::Frame(double frameSeconds) {
+void EngineWorld::Frame(double frameSeconds) {
   ++frameCount_;
   struct InFrame {
     bool& flag;
@@ -87,7 +91,6 @@ void World::Frame(double frameSeconds) {
   } inFrame(inFrame_);
 
   if (standsStill()) {  // 0
-    unscaledDelta_ = static_cast<float>(frameSeconds);
     delta_ = 0;
     unscaledTime_ += frameSeconds;
     for (size_t i = 0; i < workers_.size(); ++i) workers_[i]->DeliverDue(unscaledTime_);
@@ -100,8 +103,7 @@ void World::Frame(double frameSeconds) {
   if (pendingLoad_ >= 0) ApplySceneLoad();  // 1
   keyboard_->Upkeep();
 
-  unscaledDelta_ = static_cast<float>(frameSeconds);  // 2
-  delta_ = static_cast<float>(frameSeconds * timeScale_);
+  delta_ = static_cast<float>(frameSeconds * timeScale_);  // 2
   unscaledTime_ += frameSeconds;
   time_ += frameSeconds * timeScale_;
 
@@ -141,16 +143,16 @@ void World::SetTimeScale(float scale) {
   timeScale_ = scale;
 }
 
-void World::AddWorker(FrameSyncedWorker* worker) { workers_.push_back(worker); }
-void World::RemoveWorker(FrameSyncedWorker* worker) { std::erase(workers_, worker); }
+void EngineWorld::AddWorker(FrameSyncedWorker* worker) { workers_.push_back(worker); }
+void EngineWorld::RemoveWorker(FrameSyncedWorker* worker) { std::erase(workers_, worker); }
 
-void World::WatchTransform(GameObject& object, bool watched) {
+void EngineWorld::WatchTransform(GameObject& object, bool watched) {
   if (object.transformWatched_ == watched) return;
   object.transformWatched_ = watched;
   for (GameObject* p = object.parent_; p != nullptr; p = p->parent_) p->watchedBelow_ += watched ? 1 : -1;
 }
 
-void World::TakeMovedTransforms(std::vector<GameObject*>& out) {
+void EngineWorld::TakeMovedTransforms(std::vector<GameObject*>& out) {
   out.clear();
   for (const Handle<GameObject>& h : movedTransforms_) {
     if (GameObject* o = h.Get()) {
@@ -161,15 +163,15 @@ void World::TakeMovedTransforms(std::vector<GameObject*>& out) {
   movedTransforms_.clear();
 }
 
-void World::SetSelectedUiObject(GameObject* object) {
+void EngineWorld::SetSelectedUiObject(GameObject* object) {
   selectedUi_ = object ? object->handle() : Handle<GameObject>();
 }
 
 // --- scenes -----------------------------------------------------------------------------------
 
-void World::LoadAssetFolder(const std::filesystem::path& folder) {
+void EngineWorld::LoadAssetFolder(const std::filesystem::path& folder) {
   assetFolder_ = folder;
-  assets_.LoadCatalog(folder / "resources" / "catalog.json");
+  catalog_->LoadAssets(folder, assets_);
   std::vector<std::string> qualityNames;
   catalog_->LoadBuild(folder, qualityNames);
   if (!qualityNames.empty()) quality_.SetNames(std::move(qualityNames));
@@ -177,50 +179,52 @@ void World::LoadAssetFolder(const std::filesystem::path& folder) {
   const std::filesystem::path keys = folder / "config" / "keys.json";
   std::error_code ec;
   if (std::filesystem::exists(keys, ec)) {
-    Json doc;
     std::string error;
-    if (!ReadJsonFile(keys, doc, error) || !(error = keyboard_->LoadTable(doc, keys.string())).empty())
+    std::shared_ptr<const Json> doc = catalog_->Document(keys, error);
+    if (doc == nullptr || !(error = keyboard_->LoadTable(*doc, keys.string())).empty())
       Log::Error("The key table cannot be read: " + error + "; keys do nothing");
   }
 }
 
-void World::SetBuildScenes(std::vector<std::filesystem::path> files) { catalog_->SetBuildScenes(std::move(files)); }
+void EngineWorld::SetBuildScenes(std::vector<std::filesystem::path> files) { catalog_->SetBuildScenes(std::move(files)); }
 
-int World::sceneCountInBuild() const { return catalog_->sceneCount(); }
+int EngineWorld::sceneCountInBuild() const { return catalog_->sceneCount(); }
 
 void World::LoadScene(int buildIndex) {
-  if (buildIndex < 0 || buildIndex >= sceneCountInBuild()) {
+  EngineWorld& e = self();
+  if (buildIndex < 0 || buildIndex >= e.sceneCountInBuild()) {
     Log::Error("Scene with build index " + std::to_string(buildIndex) + " cannot be loaded: the build has " +
-               std::to_string(sceneCountInBuild()) + " scenes");
+               std::to_string(e.sceneCountInBuild()) + " scenes");
     return;
   }
-  pendingLoad_ = buildIndex;
-  pendingFile_.clear();
+  e.pendingLoad_ = buildIndex;
+  e.pendingFile_.clear();
 }
 
 void World::LoadScene(std::string_view name) {
+  EngineWorld& e = self();
   std::string problems;
-  int index = catalog_->IndexOf(name, &problems);
-  pendingFile_.clear();
+  int index = e.catalog_->IndexOf(name, &problems);
+  e.pendingFile_.clear();
   if (index < 0) {
     // A scene outside the build order (a test ground) loads by name from the asset folder's
     // scenes; it has no build index. The name stays a name: no path leaves that folder.
     const std::string file = "scenes/" + std::string(name) + ".json";
-    std::filesystem::path extra = assetFolder_ / file;
+    std::filesystem::path extra = e.assetFolder_ / file;
     std::error_code ec;
-    if (!assetFolder_.empty() && CheckAssetPath(std::string(name)).empty() && std::filesystem::is_regular_file(extra, ec)) {
-      pendingLoad_ = 0;
-      pendingFile_ = extra;
+    if (!e.assetFolder_.empty() && CheckAssetPath(std::string(name)).empty() && std::filesystem::is_regular_file(extra, ec)) {
+      e.pendingLoad_ = 0;
+      e.pendingFile_ = extra;
       return;
     }
     Log::Error("Scene \"" + std::string(name) + "\" cannot be loaded: it is not in the build" +
                (problems.empty() ? "" : " (passed over: " + problems + ")"));
     return;
   }
-  pendingLoad_ = index;
+  e.pendingLoad_ = index;
 }
 
-void World::ApplySceneLoad() {
+void EngineWorld::ApplySceneLoad() {
   const std::filesystem::path file = pendingFile_.empty() ? catalog_->ScenePath(pendingLoad_) : pendingFile_;
   const int index = pendingFile_.empty() ? pendingLoad_ : -1;
   pendingLoad_ = -1;
@@ -235,7 +239,7 @@ void World::ApplySceneLoad() {
   LoadSceneDocument(*doc, file.string(), file.stem().string(), index);
 }
 
-bool World::LoadSceneDocument(const Json& doc, const std::string& file, const std::string& fallbackName,
+bool EngineWorld::LoadSceneDocument(const Json& doc, const std::string& file, const std::string& fallbackName,
                               int buildIndex) {
   const std::string scene = buildIndex >= 0 ? "Scene " + std::to_string(buildIndex) : "Scene \"" + file + "\"";
   // A document refused as a whole leaves the scene that is there.
@@ -264,7 +268,7 @@ bool World::LoadSceneDocument(const Json& doc, const std::string& file, const st
   return true;
 }
 
-bool World::LoadSceneFromText(std::string_view text, const std::string& file) {
+bool EngineWorld::LoadSceneFromText(std::string_view text, const std::string& file) {
   // The scene being left is destroyed at once, which only the start of a frame may do.
   if (!ENGINE_EXPECT(!inFrame_, "LoadSceneFromText replaces the scene at once: call it between frames, or use LoadScene")) {
     return false;
@@ -279,22 +283,23 @@ bool World::LoadSceneFromText(std::string_view text, const std::string& file) {
 }
 
 GameObject* World::Instantiate(std::string_view resourcePath, GameObject* parent) {
+  EngineWorld& e = self();
   const std::string name(resourcePath);
   if (std::string refused = CheckAssetPath(name); !refused.empty()) {
     Log::Error("Template \"" + name + "\" cannot be loaded: resources: " + refused);
     return nullptr;
   }
-  std::filesystem::path file = assetFolder_ / "resources" / (name + ".json");
+  std::filesystem::path file = e.assetFolder_ / "resources" / (name + ".json");
   std::string error;
-  std::shared_ptr<const Json> doc = catalog_->Document(file, error);
+  std::shared_ptr<const Json> doc = e.catalog_->Document(file, error);
   if (doc == nullptr) {
     Log::Error("Template \"" + name + "\" cannot be loaded: " + error);
     return nullptr;
   }
-  return InstantiateDocument(*doc, file.string(), name, parent);
+  return e.InstantiateDocument(*doc, file.string(), name, parent);
 }
 
-GameObject* World::InstantiateFromText(std::string_view text, const std::string& file, GameObject* parent) {
+GameObject* EngineWorld::InstantiateFromText(std::string_view text, const std::string& file, GameObject* parent) {
   Json doc;
   std::string error;
   if (!ParseJson(text, file, doc, error)) {
@@ -304,7 +309,7 @@ GameObject* World::InstantiateFromText(std::string_view text, const std::string&
   return InstantiateDocument(doc, file, file, parent);
 }
 
-GameObject* World::InstantiateDocument(const Json& doc, const std::string& file, const std::string& name,
+GameObject* EngineWorld::InstantiateDocument(const Json& doc, const std::string& file, const std::string& name,
                                        GameObject* parent) {
   if (doc.is_object())
     for (const auto& item : doc.items())
@@ -324,37 +329,37 @@ GameObject* World::InstantiateDocument(const Json& doc, const std::string& file,
 
 // --- objects ----------------------------------------------------------------------------------
 
-GameObject* World::CreateObject(std::string name, GameObject* parent) {
+GameObject* EngineWorld::CreateObject(std::string name, GameObject* parent) {
   return lifecycle_->CreateObject(std::move(name), parent);
 }
 
-void World::AddFieldDefault(const std::string& type, const std::string& field, const Json& value) {
+void EngineWorld::AddFieldDefault(const std::string& type, const std::string& field, const Json& value) {
   const TypeInfo* info = TypeRegistry::Find(type);
   const FieldInfo* f = info ? info->FindField(field) : nullptr;
   if (f == nullptr) throw FieldError("no configured field " + type + "." + field);
-  f->ops->normalize(value, NoObjectRefs(assets_));
+  f->ops->Normalize(value, NoObjectRefs(assets_));
   lifecycle_->AddFieldDefault(*info, *f, value);
 }
 
 void World::Destroy(GameObject* object) {
-  if (object != nullptr) lifecycle_->Destroy(*object);
+  if (object != nullptr) self().lifecycle_->Destroy(*object);
 }
 
 void World::Destroy(Component* component) {
-  if (component != nullptr) lifecycle_->Destroy(*component);
+  if (component != nullptr) self().lifecycle_->Destroy(*component);
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
-  if (object != nullptr) lifecycle_->KeepAcrossLoads(*object);
+  if (object != nullptr) self().lifecycle_->KeepAcrossLoads(*object);
 }
 
 // --- look-ups ---------------------------------------------------------------------------------
 
-std::vector<GameObject*> World::RootObjects() const { return lifecycle_->Roots(); }
+std::vector<GameObject*> EngineWorld::RootObjects() const { return lifecycle_->Roots(); }
 
-void World::ForEachObject(const std::function<void(GameObject&)>& visit) const { lifecycle_->ForEachObject(visit); }
+void EngineWorld::ForEachObject(const std::function<void(GameObject&)>& visit) const { lifecycle_->ForEachObject(visit); }
 
-std::vector<Component*> World::FindComponents(const TypeInfo& type, bool includeInactive) const {
+std::vector<Component*> EngineWorld::FindComponents(const TypeInfo& type, bool includeInactive) const {
   std::vector<Component*> found;
   ForEachObject([&](GameObject& o) {
     if (!includeInactive && !o.activeInHierarchy()) return;
@@ -364,10 +369,12 @@ std::vector<Component*> World::FindComponents(const TypeInfo& type, bool include
   return found;
 }
 
+void World::VisitObjects(const std::function<void(GameObject&)>& visit) const { self().ForEachObject(visit); }
+
 GameObject* World::FindObject(std::string_view nameOrPath) const {
-  if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(RootObjects(), nameOrPath);
+  if (nameOrPath.find('/') != std::string_view::npos) return FindByPath(self().RootObjects(), nameOrPath);
   GameObject* found = nullptr;
-  ForEachObject([&](GameObject& o) {
+  VisitObjects([&](GameObject& o) {
     if (found == nullptr && o.name() == nameOrPath) found = &o;
   });
   return found;

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/engine_world.h"
+
 namespace online {
 
 namespace {
@@ -35,7 +37,7 @@ std::string ReadRemoteValues(const std::filesystem::path& file, std::map<std::st
   return "";
 }
 
-OnlineServices::OnlineServices(engine::World& world, const OnlineSettings& settings)
+OnlineServices::OnlineServices(engine::EngineWorld& world, const OnlineSettings& settings)
     : world_(world),
       dependencies_(worker_, world.mainThread()),
       analytics_(settings.analyticsFile, [&world] { return TimeText(world.clock().Now(world.unscaledTime())); }),

@@ -28,7 +28,7 @@ std::string ReadRemoteValues(const std::filesystem::path& file, std::map<std::st
 
 class OnlineServices {
  public:
-  OnlineServices(engine::World& world, const OnlineSettings& settings);
+  OnlineServices(engine::EngineWorld& world, const OnlineSettings& settings);
   ~OnlineServices();
   OnlineServices(const OnlineServices&) = delete;
   OnlineServices& operator=(const OnlineServices&) = delete;
@@ -42,7 +42,7 @@ class OnlineServices {
   bool online() const;
 
  private:
-  engine::World& world_;
+  engine::EngineWorld& world_;
   engine::TimedWorker worker_;  // first: the clients below schedule on it
   DependencyChecker dependencies_;
   AnalyticsClient analytics_;

@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/call_boundary.h"
+#include "engine/engine_world.h"
+#include "engine/log.h"
 
 namespace physics {
 
@@ -53,6 +57,33 @@ btQuaternion Bt(const engine::Quat& q) { return {q.x, q.y, q.z, q.w}; }
 engine::Quat Quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotation()), Bt(t.position())); }
+
+// The physics sync's guard against poses that are not finite numbers (a body pushed past them by
+// a force or a tune, or placed at one by code): Bullet never takes one in, the scene never gets
+// one back. The body concerned is put back at its last finite pose, at rest, with an error line.
+bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+bool Finite(const btTransform& t) {
+  const btQuaternion q = t.getRotation();
+  return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+}
+bool Finite(const btRigidBody& b) {
+  return Finite(b.getWorldTransform()) && Finite(b.getLinearVelocity()) && Finite(b.getAngularVelocity());
+}
+
+void Stop(btRigidBody& body, const btTransform& pose) {
+  body.setWorldTransform(pose);
+  body.setInterpolationWorldTransform(pose);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+}
+
+void NotFinite(const engine::Component& c, const char* what) {
+  engine::Log::Error("Physics: " + std::string(what) + " of \"" + c.gameObject().Path() +
+                     "\" is not a finite number; it is put back at its last finite pose, at rest");
+}
 
 }  // namespace
 
@@ -143,7 +174,7 @@ struct PhysicsWorld::Impl {
   std::unordered_map<const engine::GameObject*, Followed> followedObjects;
   std::vector<engine::GameObject*> moved;  // reused from step to step
 
-  void Watch(engine::GameObject& object, bool on) { object.world().WatchTransform(object, on); }
+  void Watch(engine::GameObject& object, bool on) { engine::EngineWorld::Of(object.world()).WatchTransform(object, on); }
   Followed& FollowedOf(engine::GameObject& object) {
     Followed& f = followedObjects[&object];
     if (!f.alive) {
@@ -279,14 +310,24 @@ struct PhysicsWorld::Impl {
         engine::Quat inverse = bt.rotation().Inverse();
         engine::Vec3 local = inverse.Rotate(c->WorldCenter() - bt.position());
         engine::Quat localRotation = inverse * c->transform().rotation();
-        entry->body->compound->addChildShape(btTransform(Bt(localRotation), Bt(local)), entry->shape.get());
+        btTransform pose(Bt(localRotation), Bt(local));
+        if (!Finite(pose)) {
+          NotFinite(*c, "the pose of the collider");
+          pose.setIdentity();
+        }
+        entry->body->compound->addChildShape(pose, entry->shape.get());
         entry->body->children.push_back(entry.get());
         entry->inCompound = true;
       } else {
         int group = c->isTrigger ? (entry->body ? kBodyTrigger : kStaticTrigger) : kStatic;
         entry->object = std::make_unique<btCollisionObject>();
         entry->object->setCollisionShape(entry->shape.get());
-        entry->object->setWorldTransform(btTransform(Bt(c->transform().rotation()), Bt(c->WorldCenter())));
+        btTransform pose(Bt(c->transform().rotation()), Bt(c->WorldCenter()));
+        if (!Finite(pose)) {
+          NotFinite(*c, "the pose of the collider");
+          pose.setIdentity();
+        }
+        entry->object->setWorldTransform(pose);
         int flags = group == kBodyTrigger ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
         if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         entry->object->setCollisionFlags(flags);
@@ -312,6 +353,11 @@ struct PhysicsWorld::Impl {
       }
       btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b->compound.get(), inertia);
       info.m_startWorldTransform = WorldOf(rb->transform());
+      if (!Finite(info.m_startWorldTransform)) {
+        NotFinite(*rb, "the pose of the body");
+        info.m_startWorldTransform.setIdentity();
+        rb->velocity_ = rb->angularVelocity_ = {};
+      }
       b->body = std::make_unique<btRigidBody>(info);
       b->body->setUserPointer(b.get());
       b->body->setUserIndex(1);
@@ -336,6 +382,10 @@ struct PhysicsWorld::Impl {
         world.addRigidBody(b->body.get(), group, MaskOf(group));
         b->body->setLinearVelocity(Bt(rb->velocity_));
         b->body->setAngularVelocity(Bt(rb->angularVelocity_));
+        if (!Finite(*b->body)) {
+          NotFinite(*rb, "the velocity of the body");
+          Stop(*b->body, b->body->getWorldTransform());
+        }
       }
       b->seenVersion = rb->transform().version();
       b->lastOrigin = b->body->getWorldTransform().getOrigin();
@@ -357,12 +407,13 @@ struct PhysicsWorld::Impl {
 
   // The engine world whose objects are registered, and its tree version when the Bullet side
   // last caught up with it: unchanged, nothing was registered, removed or moved in the tree.
-  engine::World* followed = nullptr;
+  engine::EngineWorld* followed = nullptr;
   uint64_t checkedTree = 0;
 
   void Follow(engine::World& world) {
-    assert((followed == nullptr || followed == &world) && "a physics world serves the objects of one engine world");
-    followed = &world;
+    engine::EngineWorld* engineWorld = &engine::EngineWorld::Of(world);
+    assert((followed == nullptr || followed == engineWorld) && "a physics world serves the objects of one engine world");
+    followed = engineWorld;
   }
 
   // The Bullet side up to date with what is registered and where it is: objects moved by code
@@ -393,7 +444,17 @@ struct PhysicsWorld::Impl {
     if (rb == nullptr) return;
     uint64_t v = rb->transform().version();
     if (v == b.seenVersion) return;
-    b.body->setWorldTransform(WorldOf(rb->transform()));
+    btTransform pose = WorldOf(rb->transform());
+    if (!Finite(pose)) {
+      // Placed at a pose that is no number: the body stays where the simulation has it.
+      NotFinite(*rb, "the pose given to the body");
+      Stop(*b.body, b.body->getWorldTransform());
+      const btTransform& kept = b.body->getWorldTransform();
+      rb->transform().SetPositionAndRotation(Vec(kept.getOrigin()), Quat(kept.getRotation()));
+      b.seenVersion = rb->transform().version();
+      return;
+    }
+    b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
     // A sleeping body stays asleep where it was put (Bullet refreshes only awake bodies' bounds).
     if (b.resting || !b.body->isActive()) world.updateSingleAabb(b.body.get());
@@ -405,7 +466,13 @@ struct PhysicsWorld::Impl {
     if (col == nullptr || !c.object) return;
     uint64_t v = col->transform().version();
     if (v == c.seenVersion) return;
-    c.object->setWorldTransform(btTransform(Bt(col->transform().rotation()), Bt(col->WorldCenter())));
+    c.seenVersion = v;
+    btTransform pose(Bt(col->transform().rotation()), Bt(col->WorldCenter()));
+    if (!Finite(pose)) {
+      NotFinite(*col, "the pose given to the collider");
+      return;
+    }
+    c.object->setWorldTransform(pose);
     world.updateSingleAabb(c.object.get());
     c.seenVersion = v;
   }
@@ -417,6 +484,18 @@ struct PhysicsWorld::Impl {
     for (BodyEntry* b : moving) {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
+      if (!Finite(*b->body)) {
+        // The step took it past the finite numbers: back to the pose the scene still shows.
+        NotFinite(*rb, "the pose the physics step gave the body");
+        btTransform last = WorldOf(rb->transform());
+        bool shown = Finite(last);
+        Stop(*b->body, shown ? last : btTransform::getIdentity());
+        if (!shown) {
+          rb->transform().SetPositionAndRotation({}, {});
+          b->seenVersion = rb->transform().version();
+        }
+        continue;
+      }
       const btTransform& t = b->body->getWorldTransform();
       engine::GameObject& object = rb->gameObject();
       if (!b->followedOnObject) Watch(object, false);
@@ -494,7 +573,11 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
-PhysicsWorld& PhysicsWorld::Install(engine::World& world) {
+PhysicsWorld& PhysicsWorld::For(engine::World& face) {
+  engine::EngineWorld& world = engine::EngineWorld::Of(face);
+  // Asked several times a step: a type comparison (the class is final) instead of a dynamic cast.
+  if (engine::PhysicsHook* hook = world.physics(); hook != nullptr && typeid(*hook) == typeid(PhysicsWorld))
+    return static_cast<PhysicsWorld&>(*hook);
   auto created = std::make_unique<PhysicsWorld>();
   PhysicsWorld& ref = *created;
   world.SetPhysics(std::move(created));
@@ -649,6 +732,36 @@ bool PhysicsWorld::Touching(const engine::GameObject& a, const engine::GameObjec
       return true;
   }
   return false;
+}
+
+float PhysicsWorld::Penetration(const Rigidbody& body, const engine::Vec3& offset) {
+  Impl& s = *impl_;
+  s.Prepare();
+  auto it = s.bodyByKey.find(&body);
+  if (it == s.bodyByKey.end() || it->second->compound->getNumChildShapes() == 0) return 0;
+  const btRigidBody* self = it->second->body.get();
+  // A probe with the body's own shape at the moved pose, tested against everything solid.
+  btCollisionObject probe;
+  probe.setCollisionShape(it->second->compound.get());
+  btTransform moved = self->getWorldTransform();
+  moved.setOrigin(moved.getOrigin() + Bt(offset));
+  probe.setWorldTransform(moved);
+  struct Deepest : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* self;
+    btScalar depth = 0;
+    explicit Deepest(const btCollisionObject* s) : self(s) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return other != self && other->hasContactResponse();
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      depth = std::max(depth, -point.getDistance());
+      return 0;
+    }
+  } deepest(self);
+  s.world.contactTest(&probe, deepest);
+  return static_cast<float>(deepest.depth);
 }
 
 PhysicsWorld::PoolUse PhysicsWorld::poolUse() const {

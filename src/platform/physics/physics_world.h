@@ -5,13 +5,13 @@
 // Events come in a fixed order (by the colliders' registration), so a run repeats exactly.
 #include <memory>
 #include <set>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "collider.h"
 #include "collision.h"
 #include "engine/engine.h"
+#include "engine/physics_hook.h"
 #include "rigidbody.h"
 
 namespace physics {
@@ -28,14 +28,8 @@ class PhysicsWorld final : public engine::PhysicsHook {
 
   PhysicsWorld();
   ~PhysicsWorld() override;
-  // The physics world of `world`, created and installed on first use. Asked several times a
-  // step, so it is a type comparison (the class is final) rather than a dynamic cast.
-  static PhysicsWorld& For(engine::World& world) {
-    engine::PhysicsHook* hook = world.physics();
-    if (hook != nullptr && typeid(*hook) == typeid(PhysicsWorld)) [[likely]]
-      return static_cast<PhysicsWorld&>(*hook);
-    return Install(world);
-  }
+  // The physics world of `world`, created and installed on first use.
+  static PhysicsWorld& For(engine::World& world);
 
   void Add(Collider& c);
   void Remove(Collider& c);
@@ -53,6 +47,9 @@ class PhysicsWorld final : public engine::PhysicsHook {
                 bool hitTriggers = true);
   // Whether a collider of `a` (or of the bodies on it) touches one of `b` after the last step.
   bool Touching(const engine::GameObject& a, const engine::GameObject& b) const;
+  // How deep the solid colliders of `body`, moved by `offset` from where they are now, would
+  // sink into any other solid collider (metres; 0 when they are clear of everything).
+  float Penetration(const Rigidbody& body, const engine::Vec3& offset);
 
   // Live contact manifolds after the last step, and how many of them, and of the collision
   // algorithms, sit in the pools: the rest came from the heap.
@@ -69,7 +66,6 @@ class PhysicsWorld final : public engine::PhysicsHook {
   bool Sleeping(const Rigidbody& b) const;
 
  private:
-  static PhysicsWorld& Install(engine::World& world);
   friend struct BulletAccess;
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/engine_world.h"
 #include "vehicle.h"
 #include "vehicle_raycaster.h"
 
@@ -86,7 +87,7 @@ void VehicleCamera::SetRotationLock(char axis, bool locked) {
 }
 
 void VehicleCamera::ApplyGlass() const {
-  std::shared_ptr<engine::Material> glass = glassMaterial ? glassMaterial : world().assets().FindMaterial(kGlassMaterial);
+  std::shared_ptr<engine::Material> glass = glassMaterial ? glassMaterial : engine::EngineWorld::Of(world()).assets().FindMaterial(kGlassMaterial);
   if (!glass) return;
   glass->color = {0, 0, 0, view == VehicleCameraView::Cab ? kCabGlassAlpha : kOutsideGlassAlpha};
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "bullet_vehicle.h"
+#include "engine/engine_world.h"
 #include "vehicle.h"
 
 const engine::EnumInfo& engine::EnumTraits<vehicle::IndicatorState>::Info() {
@@ -194,7 +195,7 @@ engine::Vec3 Vehicle::Forward() const { return transform().rotation().Rotate({0,
 // Between the poses before and after the last step, by the part of a step that the frame has
 // gone past it: a follower then moves evenly whether a frame ran no step, one or two.
 float Vehicle::Blend() const {
-  return std::clamp(static_cast<float>(world().fixedStepRemainder() / engine::World::kFixedDeltaTime), 0.0f, 1.0f);
+  return std::clamp(static_cast<float>(engine::EngineWorld::Of(world()).fixedStepRemainder() / engine::World::kFixedDeltaTime), 0.0f, 1.0f);
 }
 
 engine::Vec3 Vehicle::InterpolatedPosition() const {

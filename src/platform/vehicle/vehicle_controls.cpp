@@ -61,10 +61,15 @@ bool VehicleButton::IsHeldControl() const {
   }
 }
 
+// A held control gives its input at the fixed step, before the vehicle's: what the vehicle sees at
+// a step never depends on how the frames fell.
+void VehicleButton::FixedUpdate() {
+  if (IsHeldControl() && (pressed || applied_)) Apply(pressed);
+}
+
 void VehicleButton::Update() {
-  if (IsHeldControl()) {
-    if (pressed || applied_) Apply(pressed);
-  } else if (pressed && !applied_) {
+  if (IsHeldControl()) return;
+  if (pressed && !applied_) {
     Click();
     applied_ = true;
   } else if (!pressed) {
@@ -89,7 +94,7 @@ void VehicleButton::OnPointerDown(const engine::PointerEvent&) {
 
 void VehicleButton::OnPointerUp(const engine::PointerEvent&) {
   holders_ = holders_ > 0 ? holders_ - 1 : 0;
-  if (holders_ > 0) return;
+  if (holders_ > 0 || heldByCode_) return;
   pressed = false;
   // A one-shot control is ready for the next press at once (two clicks within one frame count
   // twice); a held one lets its input go at its next step.
@@ -159,9 +164,10 @@ void SteeringWheel::Drag(float degrees) {
 
 float SteeringWheel::Steer() const { return std::clamp(angle / std::max(maxAngle, 1.0f), -1.0f, 1.0f); }
 
-void SteeringWheel::Update() {
+// At the fixed step, as the held buttons: the spring back and the steering the vehicle sees.
+void SteeringWheel::FixedUpdate() {
   if (!pressed && angle != 0) {
-    float back = returnSpeed * world().deltaTime();
+    float back = returnSpeed * engine::World::kFixedDeltaTime;
     angle = std::fabs(angle) <= back ? 0.0f : angle - std::copysign(back, angle);
   }
   Vehicle* v = ActivePlayerVehicle();

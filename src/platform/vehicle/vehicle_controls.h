@@ -45,11 +45,17 @@ class VehicleButton : public engine::Component, public engine::PointerHandler {
   // The camera the camera button switches; empty: the scene's VehicleCamera.
   engine::Handle<VehicleCamera> vehicleCamera;
 
+  void FixedUpdate() override;
   void Update() override;
   void OnDisable() override;
 
   // Held down (true) or let go (false), by a pointer or by code.
-  void SetPressed(bool down) { pressed = down; }
+  // Held by code stays held when a finger on it lets go (the stunt finish holds the brake whatever
+  // the player's keys do); let go by code, it stays down while a finger holds it.
+  void SetPressed(bool down) {
+    heldByCode_ = down;
+    pressed = down || holders_ > 0;
+  }
   void Hold() { SetPressed(true); }
   void Release() { SetPressed(false); }
   // A click: the one-shot action of the gear, headlight, indicator and camera buttons.
@@ -75,6 +81,7 @@ class VehicleButton : public engine::Component, public engine::PointerHandler {
   void Apply(bool down);
   bool applied_ = false;  // the input of a held control is in the vehicle
   int holders_ = 0;       // pointers holding it down
+  bool heldByCode_ = false;
 };
 
 class SteeringWheel : public engine::Component, public engine::PointerHandler {
@@ -84,7 +91,7 @@ class SteeringWheel : public engine::Component, public engine::PointerHandler {
   float angle = 0;           // degrees, negative to the left
   bool pressed = false;      // held by a pointer (or by code)
 
-  void Update() override;
+  void FixedUpdate() override;
   void OnDisable() override;
   // A pointer holds the wheel at `degrees` (clamped to the lock).
   void Drag(float degrees);

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/engine_world.h"
+#include "engine/json_reader.h"
 #include "vehicle.h"
 
 const engine::EnumInfo& engine::EnumTraits<vehicle::VehicleControlType>::Info() {
@@ -60,7 +62,7 @@ void Read(Presets& into, const std::string& file) {
 const Presets& Loaded() {
   // Read once per asset folder (a process has one; tests may switch between folders).
   Presets& p = ThePresets();
-  engine::World* world = engine::World::CurrentOrNull();
+  engine::EngineWorld* world = engine::EngineWorld::CurrentOrNull();
   if (world == nullptr || world->assetFolder().empty()) return p;  // the last ones read, or the built-in tune
   if (p.folder != world->assetFolder()) {
     p.folder = world->assetFolder();
@@ -71,7 +73,7 @@ const Presets& Loaded() {
 
 void Changed() {
   ++gVersion;
-  engine::World* world = engine::World::CurrentOrNull();
+  engine::EngineWorld* world = engine::EngineWorld::CurrentOrNull();
   if (world == nullptr) return;
   std::vector<engine::Component*> vehicles = world->FindComponents(engine::TypeOf<Vehicle>(), true);
   for (engine::Component* c : vehicles) static_cast<Vehicle*>(c)->RefreshTune();
@@ -113,7 +115,7 @@ uint64_t VehicleSettings::version() { return gVersion; }
 
 void VehicleSettings::LoadPresets(const std::string& file) {
   Presets& p = ThePresets();
-  engine::World* world = engine::World::CurrentOrNull();
+  engine::EngineWorld* world = engine::EngineWorld::CurrentOrNull();
   p.folder = world != nullptr ? world->assetFolder() : std::filesystem::path();
   Read(p, file);
   Changed();

@@ -1,54 +1,75 @@
 #include "vehicle_tune.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "engine/json_reader.h"
 
 namespace vehicle {
 
 namespace {
 
-// Every tune value by its key, for reading and writing one list.
+// Every tune value by its key, with the range a tune may give it: wide enough for any bus a tune
+// may describe, narrow enough that the simulation stays finite at every corner of it (a test
+// drives the bus at each bound). Units as in vehicle_tune.h.
+struct Range {
+  float min, max;
+};
 template <class Visit>
 void ForEachValue(VehicleTune& t, Visit&& visit) {
-  visit("suspensionStiffness", t.suspensionStiffness);
-  visit("dampingCompression", t.dampingCompression);
-  visit("dampingRelaxation", t.dampingRelaxation);
-  visit("suspensionRestLength", t.suspensionRestLength);
-  visit("suspensionTravel", t.suspensionTravel);
-  visit("suspensionForceFactor", t.suspensionForceFactor);
-  visit("frictionSlip", t.frictionSlip);
-  visit("rollInfluence", t.rollInfluence);
-  visit("topSpeed", t.topSpeed);
-  visit("maxEngineTorque", t.maxEngineTorque);
-  visit("maxPower", t.maxPower);
-  visit("engineBrakeTorque", t.engineBrakeTorque);
-  visit("idleRpm", t.idleRpm);
-  visit("maxRpm", t.maxRpm);
-  visit("shiftUpRpm", t.shiftUpRpm);
-  visit("shiftDownRpm", t.shiftDownRpm);
-  visit("reverseRatio", t.reverseRatio);
-  visit("finalDrive", t.finalDrive);
-  visit("reverseTopSpeed", t.reverseTopSpeed);
-  visit("rollingResistance", t.rollingResistance);
-  visit("brakeDecel", t.brakeDecel);
-  visit("handbrakeDecel", t.handbrakeDecel);
-  visit("maxSteerAngle", t.maxSteerAngle);
-  visit("steerLateralAccel", t.steerLateralAccel);
-  visit("steerSpeed", t.steerSpeed);
-  visit("airDrag", t.airDrag);
+  visit("suspensionStiffness", t.suspensionStiffness, Range{1, 200});
+  visit("dampingCompression", t.dampingCompression, Range{0, 20});
+  visit("dampingRelaxation", t.dampingRelaxation, Range{0, 20});
+  visit("suspensionRestLength", t.suspensionRestLength, Range{0.05f, 2});
+  visit("suspensionTravel", t.suspensionTravel, Range{0.01f, 1});
+  visit("suspensionForceFactor", t.suspensionForceFactor, Range{1, 50});
+  visit("frictionSlip", t.frictionSlip, Range{0, 10});
+  visit("rollInfluence", t.rollInfluence, Range{0, 1});
+  visit("topSpeed", t.topSpeed, Range{1, 400});
+  visit("maxEngineTorque", t.maxEngineTorque, Range{0, 100000});
+  visit("maxPower", t.maxPower, Range{0, 5000});
+  visit("engineBrakeTorque", t.engineBrakeTorque, Range{0, 100000});
+  visit("idleRpm", t.idleRpm, Range{100, 5000});
+  visit("maxRpm", t.maxRpm, Range{200, 20000});
+  visit("shiftUpRpm", t.shiftUpRpm, Range{100, 20000});
+  visit("shiftDownRpm", t.shiftDownRpm, Range{100, 20000});
+  visit("reverseRatio", t.reverseRatio, Range{0.1f, 100});
+  visit("finalDrive", t.finalDrive, Range{0.1f, 50});
+  visit("reverseTopSpeed", t.reverseTopSpeed, Range{1, 100});
+  visit("rollingResistance", t.rollingResistance, Range{0, 0.5f});
+  visit("brakeDecel", t.brakeDecel, Range{0, 50});
+  visit("handbrakeDecel", t.handbrakeDecel, Range{0, 50});
+  visit("maxSteerAngle", t.maxSteerAngle, Range{0, 80});
+  visit("steerLateralAccel", t.steerLateralAccel, Range{0.1f, 50});
+  visit("steerSpeed", t.steerSpeed, Range{0.1f, 50});
+  visit("airDrag", t.airDrag, Range{0, 1000});
 }
 
 }  // namespace
+
+const std::vector<TuneRange>& TuneRanges() {
+  static const std::vector<TuneRange> ranges = [] {
+    std::vector<TuneRange> out;
+    VehicleTune t;
+    ForEachValue(t, [&](const char* key, float&, Range r) { out.push_back({key, r.min, r.max}); });
+    return out;
+  }();
+  return ranges;
+}
 
 VehicleTune TuneFromJson(const engine::Json& json, const VehicleTune& base) {
   if (!json.is_object()) throw engine::FieldError("a tune is a JSON object");
   VehicleTune t = base;
   std::vector<std::string> known{"name", "gearRatios"};
-  ForEachValue(t, [&](const char* key, float& slot) {
+  ForEachValue(t, [&](const char* key, float& slot, Range range) {
     known.push_back(key);
     if (!json.contains(key)) return;
     const engine::Json& v = json[key];
-    if (!v.is_number() || !(v.get<double>() >= 0) || v.get<double>() > 1e7)
-      throw engine::FieldError(std::string("\"") + key + "\" takes a number from 0 to 10000000");
+    if (!v.is_number() || !(v.get<double>() >= range.min) || !(v.get<double>() <= range.max)) {
+      char text[96];
+      std::snprintf(text, sizeof text, "\"%s\" takes a number from %g to %g", key, range.min, range.max);
+      throw engine::FieldError(text);
+    }
     slot = v.get<float>();
   });
   for (const auto& [key, value] : json.items())
@@ -70,14 +91,6 @@ VehicleTune TuneFromJson(const engine::Json& json, const VehicleTune& base) {
   if (t.maxRpm <= t.idleRpm) throw engine::FieldError("\"maxRpm\" must lie above \"idleRpm\"");
   if (t.suspensionRestLength <= 0) throw engine::FieldError("\"suspensionRestLength\" must be above 0");
   return t;
-}
-
-engine::Json TuneToJson(const VehicleTune& tune) {
-  VehicleTune t = tune;
-  engine::Json out = {{"name", t.name}};
-  ForEachValue(t, [&](const char* key, float& slot) { out[key] = slot; });
-  out["gearRatios"] = t.gearRatios;
-  return out;
 }
 
 }  // namespace vehicle

@@ -51,9 +51,16 @@ struct VehicleTune {
   float airDrag = 2.5f;              // speed-squared drag, N per (m/s)^2 (a bus's front)
 };
 
+// The range of each number of a tune, by key: wide enough for any bus, narrow enough that the
+// bus stays finite at every corner of it.
+struct TuneRange {
+  const char* key;
+  float min, max;
+};
+const std::vector<TuneRange>& TuneRanges();
+
 // A tune from a JSON object; keys that are absent keep `base`'s value. Throws
-// engine::FieldError naming the key when a value does not fit.
+// engine::FieldError naming the key when a value does not fit its range.
 VehicleTune TuneFromJson(const engine::Json& json, const VehicleTune& base);
-engine::Json TuneToJson(const VehicleTune& tune);
 
 }  // namespace vehicle

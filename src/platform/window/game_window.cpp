@@ -12,6 +12,7 @@
 
 #include "ad_overlay.h"
 #include "canvas_view.h"
+#include "engine/engine_world.h"
 #include "engine/event_system.h"
 #include "engine/keyboard.h"
 #include "png_writer.h"
@@ -64,7 +65,6 @@ struct GameWindow::State {
   struct Sound {
     engine::Handle<engine::AudioSource> source;
     bool playing = false;
-    int shots = 0;
   };
   std::unordered_map<const void*, Sound> sounds;
 
@@ -86,6 +86,20 @@ GameWindow::~GameWindow() = default;
 std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std::string& error) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL video: ") + SDL_GetError();
+    SDL_Quit();
+    return nullptr;
+  }
+  // With no display in reach SDL falls back to drivers that show nothing: a window there would
+  // play on unseen and never be closed. Only SDL_VIDEODRIVER asks for one of them on purpose.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  for (const char* unseen : {"offscreen", "dummy", "evdev"}) {
+    if (driver == nullptr || SDL_strcmp(driver, unseen) != 0 || (asked != nullptr && SDL_strcmp(asked, unseen) == 0)) continue;
+    const char* display = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    error = std::string("no display can be reached (DISPLAY ") + (display != nullptr ? "\"" + std::string(display) + "\"" : "unset") +
+            ", WAYLAND_DISPLAY " + (wayland != nullptr ? "\"" + std::string(wayland) + "\"" : "unset") +
+            "): SDL found only its " + driver + " video driver, which shows no window";
     SDL_Quit();
     return nullptr;
   }
@@ -177,7 +191,7 @@ int FingerPointer(std::vector<SDL_FingerID>& fingers, SDL_FingerID id, bool add)
 
 }  // namespace
 
-bool GameWindow::ReadInput(engine::World& world, bool play) {
+bool GameWindow::ReadInput(engine::EngineWorld& world, bool play) {
   engine::EventSystem& events = world.events();
   engine::Keyboard& keyboard = world.keyboard();
   int w = 0, h = 0;
@@ -258,29 +272,29 @@ bool GameWindow::ReadInput(engine::World& world, bool play) {
   return !s_->closed;
 }
 
-void GameWindow::PlaySounds(engine::World& world) {
-  // A sound starts when its source goes from silent to playing, or plays one more shot.
+void GameWindow::PlaySounds(engine::EngineWorld& world) {
+  // A sound starts when its source goes from silent to playing.
   std::unordered_map<const void*, State::Sound> now;
   world.ForEachObject([&](engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
     auto* source = o.GetComponent<engine::AudioSource>();
     if (source == nullptr) return;
-    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying(), source->shotsPlayed()};
+    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying()};
     auto old = s_->sounds.find(source);
     bool known = old != s_->sounds.end() && old->second.source.SameAs(current.source);
-    bool started = known ? (current.playing && !old->second.playing) || current.shots > old->second.shots : false;
+    bool started = known && current.playing && !old->second.playing;
     if (started && source->clip && !source->loop && !source->mute) s_->tones->Play(ToneFor(*source->clip));
     now[source] = current;
   });
   s_->sounds = std::move(now);
 }
 
-void GameWindow::Draw(engine::World& world, const ads_sdk::AdNetwork* ads) {
+void GameWindow::Draw(engine::EngineWorld& world, const ads_sdk::AdNetwork* ads) {
   int w = pixelWidth(), h = pixelHeight();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  s_->scene->Draw(world, w, h);
+  s_->scene->Draw(world, w, h, s_->font);
   ImGuiIO& io = ImGui::GetIO();
   s_->canvas.Draw(world, *ImGui::GetBackgroundDrawList(), s_->font, io.DisplaySize.x, io.DisplaySize.y);
   if (ads != nullptr)
@@ -308,6 +322,13 @@ std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void GameWindow::WaitForDrawing() { glFinish(); }
+
+void GameWindow::DrawBare() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, pixelWidth(), pixelHeight());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 void GameWindow::Present() {
   SDL_GL_SwapWindow(s_->window);

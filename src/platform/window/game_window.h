@@ -37,13 +37,15 @@ class GameWindow {
   // Reads what happened since the last call and hands it to the engine's paths. With `play` the
   // player's mouse, touches, keys and the window's minimising count; without it (a scripted run)
   // only the window's closing does. False once the player has closed the window.
-  bool ReadInput(engine::World& world, bool play);
+  bool ReadInput(engine::EngineWorld& world, bool play);
 
   // Draws the scene, the canvases and the ads on screen into the back buffer.
-  void Draw(engine::World& world, const ads_sdk::AdNetwork* ads);
+  void Draw(engine::EngineWorld& world, const ads_sdk::AdNetwork* ads);
   // Writes what the last Draw made as a PNG (call before Present); an error text, or empty.
   std::string SaveScreenshot(const std::filesystem::path& file);
   void Present();
+  // Clears the back buffer and draws nothing: the cheapest frame the window can show, for timing.
+  void DrawBare();
   // Blocks until the GPU has finished what Draw asked for (for timing it).
   void WaitForDrawing();
 
@@ -56,7 +58,7 @@ class GameWindow {
  private:
   struct State;
   explicit GameWindow(std::unique_ptr<State> state);
-  void PlaySounds(engine::World& world);
+  void PlaySounds(engine::EngineWorld& world);
   std::unique_ptr<State> s_;
 };
 
