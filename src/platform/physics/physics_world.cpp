@@ -62,10 +62,10 @@ btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotati
 // a force or a tune, or placed at one by code): Bullet never takes one in, the scene never gets
 // one back. The body concerned is put back at its last finite pose, at rest, with an error line.
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-bool Finite(const btTransform& t) {
-  const btQuaternion q = t.getRotation();
-  return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+bool Finite(const btQuaternion& q) {
+  return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
+bool Finite(const btTransform& t) { return Finite(t.getOrigin()) && Finite(t.getRotation()); }
 bool Finite(const btRigidBody& b) {
   return Finite(b.getWorldTransform()) && Finite(b.getLinearVelocity()) && Finite(b.getAngularVelocity());
 }
@@ -484,7 +484,10 @@ struct PhysicsWorld::Impl {
     for (BodyEntry* b : moving) {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
-      if (!Finite(*b->body)) {
+      const btTransform& t = b->body->getWorldTransform();
+      const btQuaternion rotation = t.getRotation();  // worked out once, for the check and the scene
+      if (!Finite(t.getOrigin()) || !Finite(rotation) || !Finite(b->body->getLinearVelocity()) ||
+          !Finite(b->body->getAngularVelocity())) {
         // The step took it past the finite numbers: back to the pose the scene still shows.
         NotFinite(*rb, "the pose the physics step gave the body");
         btTransform last = WorldOf(rb->transform());
@@ -496,10 +499,9 @@ struct PhysicsWorld::Impl {
         }
         continue;
       }
-      const btTransform& t = b->body->getWorldTransform();
       engine::GameObject& object = rb->gameObject();
       if (!b->followedOnObject) Watch(object, false);
-      rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(t.getRotation()));
+      rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(rotation));
       if (!b->followedOnObject) Watch(object, true);
       b->seenVersion = rb->transform().version();
     }

@@ -78,13 +78,21 @@ float WrapDegrees(float degrees) {
   return w < 0 ? w + 360.0f : w;
 }
 
+// The sine and cosine of half a wheel's angle (degrees: its roll or its steering).
+struct HalfAngle {
+  float sin = 0, cos = 1;
+};
+HalfAngle HalfAngleOf(float degrees) {
+  const float half = degrees * kDegToRad * 0.5f;
+  return {std::sin(half), std::cos(half)};
+}
+
 // A wheel's turn in the root's frame: steered about up, then rolled about its axle, as
-// Quat::FromEuler({spin, steer, 0}) gives it, written out with the steering's half-angle sine
-// and cosine given, so that wheels steered alike share them.
-engine::Quat WheelTurn(float spinDegrees, float steerSin, float steerCos) {
-  const float half = spinDegrees * kDegToRad * 0.5f;
-  const float s = std::sin(half), c = std::cos(half);
-  return {steerCos * s, steerSin * c, -(steerSin * s), steerCos * c};
+// Quat::FromEuler({spin, steer, 0}) gives it, written out with the steering's half angle given,
+// so that wheels steered alike share it.
+engine::Quat WheelTurn(float spinDegrees, const HalfAngle& steer) {
+  const HalfAngle roll = HalfAngleOf(spinDegrees);
+  return {steer.cos * roll.sin, steer.sin * roll.cos, -(steer.sin * roll.sin), steer.cos * roll.cos};
 }
 
 // The engine speed (rpm) a gear turns at, at a road speed (m/s) on wheels of that radius.
@@ -461,8 +469,9 @@ void Vehicle::LateUpdate() {
 void Vehicle::ShowWheels() {
   const bool read = wheelsStepped_ && bullet_;
   wheelsStepped_ = false;
-  // The last steering angle's half-angle sine and cosine, shared by the wheels steered alike.
-  float steered = 0, steeredSin = 0, steeredCos = 1;
+  // The last steering angle's half angle, shared by the wheels steered alike.
+  float steered = 0;
+  HalfAngle steeredHalf;
   const engine::Vec3& scale = transform().localScale();
   const bool unscaled = scale == engine::Vec3{1, 1, 1};
   auto unscale = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
@@ -480,20 +489,18 @@ void Vehicle::ShowWheels() {
     if (!w->mounted_) continue;
     const engine::GameObject* parent = w->gameObject().parent();
     if (parent == nullptr) continue;
-    float steerSin = 0, steerCos = 1;
+    HalfAngle steer;
     if (w->steerAngle_ != 0) {
       if (w->steerAngle_ != steered) {
         steered = w->steerAngle_;
-        steeredSin = std::sin(steered * kDegToRad * 0.5f);
-        steeredCos = std::cos(steered * kDegToRad * 0.5f);
+        steeredHalf = HalfAngleOf(steered);
       }
-      steerSin = steeredSin;
-      steerCos = steeredCos;
+      steer = steeredHalf;
     }
     // The wheel's centre hangs the suspension length below its mount, in the root's frame; a
     // wheel on a nested child is shown through its parent's frame.
     engine::Vec3 rootLocal = w->mount_ - engine::Vec3{0, w->suspensionLength_, 0};
-    engine::Quat turn = WheelTurn(w->spin_, steerSin, steerCos);
+    engine::Quat turn = WheelTurn(w->spin_, steer);
     if (parent == root) {
       // A wheel right under the root: its local pose is the pose in the root's frame (the
       // root's scale divided out), with no walk up the tree.
