@@ -12,6 +12,19 @@ import meshes
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
+# Where write() puts the files: the asset folder, or another folder to compare with it.
+_output = [ASSETS]
+
+
+def set_output(folder):
+    _output[0] = folder
+
+
+def output_path(relative):
+    """The path a generated file `relative` to the asset folder is written to; its folder exists."""
+    path = os.path.join(_output[0], relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
 
 
 CAR_SIZE = [1.9, 1.5, 4.3]  # width, height, length of the cars' bodies
@@ -41,6 +54,19 @@ def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=Tr
         o["components"] = comps
     if children:
         o["children"] = children
+    return o
+
+
+def node(name, position=None, components=None, children=None, tag=None, layer=None, active=True, rotation=None,
+         scale=None, size=None):
+    """An object as obj() writes it, with its numbers as given (an int stays an int): for scenes
+    laid out by hand in round numbers, such as the menu."""
+    o = {"name": name}
+    for key, value in (("tag", tag), ("layer", layer), ("active", None if active else False), ("position", position),
+                       ("rotation", rotation), ("scale", scale), ("size", size), ("components", components or None),
+                       ("children", children or None)):
+        if value is not None:
+            o[key] = value
     return o
 
 
@@ -274,8 +300,6 @@ def weather(kind):
 
 
 def write(relative, doc, indent=1):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
+    with open(output_path(relative), "w") as f:
         f.write(json.dumps(doc, indent=indent))
         f.write("\n")

@@ -1,16 +1,26 @@
 #!/usr/bin/env python3
-"""Writes the gameplay scene, the parking environment, the five player buses, the twenty level
-templates and their catalog entries. Run it after changing a level in levels.py:
+"""Writes the generated assets: the meshes and textures, the catalog and how the window draws it,
+the bus template and the five player buses, the parking environment, the twenty level templates,
+and the gameplay, menu and proving-ground scenes. Run it after changing any of their descriptions
+in scripts/assets/, and commit what it writes with them:
 
-    python3 scripts/assets/generate.py
+    python3 scripts/assets/generate.py            # writes assets/
+    python3 scripts/assets/generate.py --check    # writes nothing; compares with assets/ (a test)
 """
-import copy
+import argparse
+import difflib
 import json
 import os
+import sys
+import tempfile
 
+import bus_template
+import catalog
+import menu
 import meshes
+import proving_ground
 import textures
-from builder import ASSETS, along, comp, dist, mesh, model, obj, r3, write, yaw_of, zone
+from builder import ASSETS, along, comp, dist, mesh, model, obj, output_path, r3, set_output, write, yaw_of, zone
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -80,7 +90,8 @@ MATERIALS["Building"] = {"color": LOOK["Building"]["color"], "texture": "buildin
 TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
 # Symbols the window draws for sprites the catalog keeps by hand (look.json).
 ICONS = {"icon_lock": "lock", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
-# Sprites: (size, colour[, the symbol a window draws in place of the plain colour]).
+# Sprites: (size, colour[, the symbol a window draws in place of the plain colour]); the words
+# some show over their colour.
 SPRITES = {
     "count_3": ([256, 256], [1, 0.85, 0.2, 1], "badge"), "count_2": ([256, 256], [1, 0.6, 0.2, 1], "badge"),
     "count_1": ([256, 256], [1, 0.35, 0.2, 1], "badge"), "count_go": ([512, 256], [0.3, 1, 0.4, 1], "badge"),
@@ -90,6 +101,7 @@ SPRITES = {
     "instructions": ([1100, 700], [0.08, 0.1, 0.16, 0.95]), "loading_screen": ([1920, 1080], [0.05, 0.07, 0.12, 1]),
     "cash_notice": ([360, 120], [1, 0.8, 0.22, 0.95], "pill"), "coin": ([64, 64], [1, 0.8, 0.2, 1], "coin"),
 }
+SPRITE_TEXT = {"count_3": "3", "count_2": "2", "count_1": "1", "count_go": "GO!"}
 AUDIO = {
     "gp_music_0": 120, "gp_music_1": 110, "gp_music_2": 130, "gp_music_3": 100, "horn_0": 1.2, "horn_1": 1.0,
     "horn_2": 1.5, "horn_3": 0.8, "click": 0.1, "count_3": 0.6, "count_2": 0.6, "count_1": 0.6, "count_go": 0.9,
@@ -97,46 +109,35 @@ AUDIO = {
 }
 
 
-def update_catalog():
-    path = os.path.join(ASSETS, "resources", "catalog.json")
-    with open(path) as f:
-        cat = json.load(f)
+def catalog_doc():
+    """resources/catalog.json: the gameplay's entries of this file, then the other scenes' (catalog.py)."""
+    sprites = {k: {"size": v[0], "color": v[1]} for k, v in SPRITES.items()}
+    for k, words in SPRITE_TEXT.items():
+        sprites[k]["text"] = words
+    sprites.update({k: {"size": v[0], "color": v[1]} for k, v in catalog.SPRITES.items()})
+    materials = {k: (v if isinstance(v, dict) else {"color": v}) for k, v in MATERIALS.items()}
+    materials.update({k: {"color": v} for k, v in catalog.MATERIALS.items()})
+    return {
+        "textures": [{"name": k, "color": v} for k, v in list(TEXTURES.items()) + list(catalog.TEXTURES.items())],
+        "sprites": sprites,
+        "audio": {**AUDIO, **catalog.AUDIO},
+        "materials": materials,
+    }
 
-    def merge(old, new):
-        # The generator's fields win; fields added by hand (a sprite's text) stay.
-        return {**old, **new} if isinstance(old, dict) and isinstance(new, dict) else new
 
-    def first(section, entries):
-        # New entries go first in their section, the existing ones keep their order.
-        old = cat.get(section, {})
-        merged = {k: merge(old.get(k), v) for k, v in entries.items()}
-        for k, v in old.items():
-            if k not in merged:
-                merged[k] = v
-        cat[section] = merged
-
-    def name_of(t):
-        return t["name"] if isinstance(t, dict) else t
-
-    have = {name_of(t): t for t in cat.get("textures", [])}
-    cat["textures"] = [merge(have.get(k), {"name": k, "color": v}) for k, v in TEXTURES.items()] + [
-        t for t in cat.get("textures", []) if name_of(t) not in TEXTURES]
-    first("sprites", {k: {"size": v[0], "color": v[1]} for k, v in SPRITES.items()})
-    first("audio", AUDIO)
-    first("materials", {k: (v if isinstance(v, dict) else {"color": v}) for k, v in MATERIALS.items()})
-    with open(path, "w") as f:
-        f.write(json.dumps(cat, indent=2))
+def write_catalog():
+    with open(output_path("resources/catalog.json"), "w") as f:
+        f.write(json.dumps(catalog_doc(), indent=2))
 
 
 def look():
     """resources/look.json: how the window draws every material (the catalog's own colour wins)
     and the symbols of the sprites."""
-    with open(os.path.join(ASSETS, "resources", "catalog.json")) as f:
-        catalog = json.load(f)["materials"]
+    materials = catalog_doc()["materials"]
     out = {}
     for name, entry in LOOK.items():
         entry = dict(entry)
-        if name in catalog:
+        if name in materials:
             entry.pop("color", None)
         if entry:
             out[name] = entry
@@ -146,29 +147,12 @@ def look():
 
 
 def buses():
-    with open(os.path.join(ASSETS, "resources", "Buses", "Bus1.json")) as f:
-        base = json.load(f)["objects"][0]
+    """The bus template, and the five player buses: the template in each bus's paint, with the
+    hit counter of the gameplay scene."""
+    write("resources/Buses/Bus1.json", {"objects": [bus_template.template()]}, indent=2)
     for i, (material, _) in enumerate(BUS_COLOURS):
-        bus = copy.deepcopy(base)
         name = "Bus%d" % (i + 1)
-        bus["name"] = name
-        bus["tag"] = "Player"
-
-        def rename(o):
-            for c in o.get("components", []):
-                for k, v in c.get("fields", {}).items():
-                    if isinstance(v, str) and v.startswith("Bus1/"):
-                        c["fields"][k] = name + v[4:]
-                if c["type"] == "MeshRenderer" and c["fields"].get("material") == "BusBody":
-                    c["fields"]["material"] = material
-                if c["type"] == "MeshRenderer" and c["fields"].get("mesh"):
-                    # The mesh's box as the generator made it.
-                    size, centre = meshes.fit(c["fields"]["mesh"])
-                    c["fields"]["size"], c["fields"]["center"] = size, centre
-            for ch in o.get("children", []):
-                rename(ch)
-
-        rename(bus)
+        bus = bus_template.template(name, material)
         bus["components"].append(comp("collision_detection"))
         write("resources/PlayerBuses/%s.json" % name, {"objects": [bus]}, indent=2)
 
@@ -261,15 +245,14 @@ def levels():
     for i, d in enumerate(STUNT):
         write("resources/%sLevel%d.json" % (STUNT_PATH, i + 1), stunt_level(i + 1, d))
     # Each level's challenge, in the levels' README.
-    path = os.path.join(ASSETS, "resources", "Levels", "README.md")
-    with open(path) as f:
+    with open(os.path.join(ASSETS, "resources", "Levels", "README.md")) as f:
         text = f.read()
     begin, end = "<!-- levels: begin -->\n", "<!-- levels: end -->"
     rows = ["| Level | Parking | Stunt |", "|---|---|---|"]
     rows += ["| %d | %s | %s |" % (i + 1, p["challenge"], s["challenge"]) for i, (p, s) in enumerate(zip(PARKING, STUNT))]
     head, rest = text.split(begin)
     tail = rest[rest.index(end):]
-    with open(path, "w") as f:
+    with open(output_path("resources/Levels/README.md"), "w") as f:
         f.write(head + begin + "\n".join(rows) + "\n" + tail)
 
 
@@ -501,12 +484,76 @@ def scene():
     write("scenes/gameplay.json", doc)
 
 
-if __name__ == "__main__":
-    meshes.write_all(ASSETS)
-    textures.write_all(ASSETS)
-    update_catalog()
+# The files of the asset folder kept by hand. Every other file in it is written by write_all(),
+# and --check says so of any file that is neither.
+HAND_KEPT = {"config/ad_units.json", "config/build.json", "config/devices.json", "config/keys.json",
+             "config/vehicle.json", "scenes/startup.json", "sessions/first_launch.scenario"}
+
+
+def write_all(folder):
+    set_output(folder)
+    meshes.write_all(folder)
+    textures.write_all(folder)
+    write_catalog()
     look()
     buses()
     environment()
     levels()
     scene()
+    write("scenes/menu.json", menu.scene())
+    write("scenes/proving_ground.json", proving_ground.scene(), indent=2)
+
+
+def files_under(folder):
+    found = set()
+    for base, _, names in os.walk(folder):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(base, name), folder).replace(os.sep, "/"))
+    return found
+
+
+def check():
+    """Writes everything into a temporary folder and compares it with the asset folder, byte for
+    byte; returns the differences, each a line (with the start of a text file's diff)."""
+    problems = []
+    with tempfile.TemporaryDirectory() as out:
+        write_all(out)
+        made = files_under(out)
+        for rel in sorted(made):
+            ours = os.path.join(ASSETS, rel)
+            with open(os.path.join(out, rel), "rb") as f:
+                new = f.read()
+            if not os.path.isfile(ours):
+                problems.append("assets/%s: missing (the generator writes it)" % rel)
+                continue
+            with open(ours, "rb") as f:
+                old = f.read()
+            if old == new:
+                continue
+            problems.append("assets/%s: differs from what the generator writes" % rel)
+            if not rel.endswith((".glb", ".png")):
+                diff = difflib.unified_diff(old.decode("utf-8", "replace").splitlines(), new.decode("utf-8", "replace").splitlines(),
+                                            "assets/" + rel, "generated", lineterm="", n=1)
+                problems += ["    " + line for line in list(diff)[:24]]
+    for rel in sorted(files_under(ASSETS) - made - HAND_KEPT):
+        problems.append("assets/%s: not written by the generator, nor listed in HAND_KEPT of scripts/assets/generate.py" % rel)
+    return problems
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser(description="Writes the generated assets (see the README's Asset files).")
+    parser.add_argument("--out", default=ASSETS, help="the folder to write to (default: the asset folder)")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; compare what would be written with the asset folder, byte for byte")
+    args = parser.parse_args()
+    if not args.check:
+        write_all(os.path.abspath(args.out))
+        sys.exit(0)
+    found = check()
+    for line in found:
+        print(line)
+    if found:
+        print("The asset folder is not what scripts/assets/generate.py writes: change the generator (scripts/assets/), "
+              "run python3 scripts/assets/generate.py and commit both.")
+        sys.exit(1)
+    print("The asset folder is what scripts/assets/generate.py writes.")

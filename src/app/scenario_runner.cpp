@@ -129,9 +129,11 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
   // Every game process of this run is forked from here: what is read of the asset folder before
   // the first is shared by all of them, when there is more than one (more files, a restart or a
   // crash and a start).
-  bool severalProcesses = options.files.size() > 1 || std::any_of(script.commands.begin(), script.commands.end(), [](const Command& c) {
-                            return c.row->process == ProcessChange::Restarts || c.row->process == ProcessChange::Crashes;
-                          });
+  auto startsAgain = [](const Command& c) {
+    return c.row->process == ProcessChange::Restarts || c.row->process == ProcessChange::Crashes;
+  };
+  bool severalProcesses =
+      options.files.size() > 1 || std::any_of(script.commands.begin(), script.commands.end(), startsAgain);
   if (severalProcesses && config.game.catalog != nullptr) config.game.catalog->ReadAhead(config.game.assetDir);
 
   size_t next = 0;
