@@ -29,7 +29,6 @@ const char* HandleTypeName(const Component& component) {
   return component.type_ != nullptr ? component.type_->name.c_str() : "Component";
 }
 
-
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

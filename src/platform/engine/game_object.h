@@ -27,7 +27,7 @@ class Transform {
   void SetLocalRotation(const Quat& q) { localRotation_ = q; Touch(); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::FromEuler(e)); }
   void SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
-  // Both at once: one change for followers, one walk of the subtree.
+  // Both at once: one change for followers.
   void SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
     localPosition_ = p;
     localRotation_ = q;
@@ -40,7 +40,7 @@ class Transform {
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetEulerAngles(const Vec3& e) { SetRotation(Quat::FromEuler(e)); }
-  // Both at once: one change for followers, one walk of the subtree.
+  // Both at once: one change for followers.
   void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
   // Turns the forward axis (+z) towards a world point, keeping the object level (no roll). A
   // point straight at the object leaves the rotation as it is.

@@ -193,7 +193,6 @@ int Vehicle::groundedWheels() const {
   return n;
 }
 
-
 float Vehicle::turningRadius() const {
   return wheelbase() / std::tan(std::clamp(tune_.maxSteerAngle, 5.0f, 60.0f) * kDegToRad);
 }
