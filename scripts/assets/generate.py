@@ -175,8 +175,12 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
-    # Fields beyond the yard, out to where the fog hides everything: only seen.
-    children.append(obj("Outskirts", [0, -0.03, 40], None, [mesh("Plane", "Grass", [1400, 0.02, 1400])]))
+    # Fields round the yard out to where the fog hides everything, only seen: four strips that
+    # leave the yard's own ground alone, so that no pixel is shaded twice.
+    for i, (centre, size) in enumerate((([0, 490], [1400, 500]), ([0, -410], [1400, 500]), ([450, 40], [500, 400]),
+                                        ([-450, 40], [500, 400]))):
+        children.append(obj("Fields%d" % (i + 1), [centre[0], -0.02, centre[1]], None,
+                            [mesh("Plane", "Grass", [size[0], 0.02, size[1]])]))
     children += streets()
     # A bus that leaves the ground, over its edge or off a ramp, falls into this zone: under the
     # ground and far around it.

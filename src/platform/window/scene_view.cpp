@@ -261,7 +261,9 @@ void SceneView::AddRenderer(engine::EngineWorld& world, const Renderer& r) {
     }
     it->instances.push_back(instance);
     it->bounds.Add(centre, radius);
-    it->nearest = std::min(it->nearest, radius > kGroundRadius ? 1e29f : depth);
+    // Ground goes last, the smaller first: a yard's ground hides the fields round it, which then
+    // shade only where they show.
+    it->nearest = std::min(it->nearest, radius > kGroundRadius ? 1e20f + radius : depth);
   }
 }
 
