@@ -347,6 +347,37 @@ TEST_F(VehicleTest, TheCabViewLeavesTheBusBodyOut) {
   EXPECT_TRUE(camera->Draws(vehicle::kBusBodyLayer));
 }
 
+// A swing carries the chase view round to a raised view from ahead of the bus; it holds there
+// over a parked bus (one physics no longer moves), swings back behind one that is driven, and
+// ends with any change of view.
+TEST_F(VehicleTest, TheCameraSwingsRoundAParkedBusAndBackBehindADrivenOne) {
+  for (bool parked : {true, false}) {
+    CameraRig rig;
+    rig.bus->GetComponent<physics::Rigidbody>()->isKinematic = parked;
+    rig.camera->SwingRound();
+    rig.RunFor(rig.camera->swingSeconds + 1);
+    Vec3 p = rig.camera->transform().position();
+    Vec3 f = rig.camera->transform().rotation().Rotate({0, 0, 1});
+    if (parked) {
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 1);
+      EXPECT_GT(p.z, rig.camera->swingDistance * 0.5f);  // ahead of the bus, looking back at it
+      EXPECT_LT(f.z, -0.4f);
+      EXPECT_NEAR(p.y, rig.camera->swingHeight, 0.6f);
+      rig.RunFor(3);
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 1);
+      rig.camera->FixedView();
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 0);
+    } else {
+      EXPECT_LT(rig.camera->swing(), 1);
+      rig.RunFor(rig.camera->swingSeconds + 1);
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 0);
+      p = rig.camera->transform().position();
+      EXPECT_NEAR(p.z, -rig.camera->distance, 0.5f);
+      EXPECT_NEAR(p.y, rig.camera->height, 0.5f);
+    }
+  }
+}
+
 // The fixed camera keeps the bus near enough to see: once it is `fixedMaxDistance` away the
 // camera moves on to a spot beside the way ahead, and the bus drives up to it.
 TEST_F(VehicleTest, TheFixedViewMovesOnAheadOfADepartingBus) {

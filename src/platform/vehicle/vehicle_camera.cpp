@@ -39,6 +39,9 @@ float AngleDelta(float from, float to) {
   return d;
 }
 
+// Eases in and out over 0 to 1.
+float Smooth(float t) { return t * t * (3 - 2 * t); }
+
 // A signed angle in (-180, 180] from an Euler angle in [0, 360).
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
 
@@ -66,6 +69,8 @@ void VehicleCamera::Start() {
 void VehicleCamera::SetView(VehicleCameraView v) {
   VehicleCameraView previous = view;
   view = v;
+  swing_ = 0;
+  swingOut_ = false;
   if (v == VehicleCameraView::Fixed && (previous != VehicleCameraView::Fixed || !placed_))
     fixedPosition_ = transform().position();
   ApplyGlass();
@@ -78,6 +83,17 @@ void VehicleCamera::CycleView() {
     case VehicleCameraView::Fixed: SetView(VehicleCameraView::Cab); break;
     case VehicleCameraView::Cab: SetView(VehicleCameraView::Chase); break;
   }
+}
+
+void VehicleCamera::SwingRound() { swingOut_ = true; }
+
+void VehicleCamera::AdvanceSwing(const Vehicle& bus, float dt) {
+  if (!swingOut_ && swing_ <= 0) return;
+  const auto* body = bus.GetComponent<physics::Rigidbody>();
+  const bool parked = body != nullptr && body->isKinematic;
+  if (swing_ >= 1 && !parked) swingOut_ = false;
+  const float step = swingSeconds > 0 ? dt / swingSeconds : 1.0f;
+  swing_ = std::clamp(swing_ + (swingOut_ ? step : -step), 0.0f, 1.0f);
 }
 
 void VehicleCamera::SetRotationLock(char axis, bool locked) {
@@ -164,8 +180,11 @@ void VehicleCamera::LateUpdate() {
   engine::Quat rotation = transform().rotation();
   switch (view) {
     case VehicleCameraView::Chase: {
-      engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_, roll_});
-      const engine::Vec3 behind = busPos + frame.Rotate({0, height, -distance});
+      AdvanceSwing(*bus, dt);
+      const float round = Smooth(swing_);
+      engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_ + swingYaw * round, roll_});
+      const float up = height + (swingHeight - height) * round, back = distance + (swingDistance - distance) * round;
+      const engine::Vec3 behind = busPos + frame.Rotate({0, up, -back});
       const float room = (behind - look).Length() * kCrampedShare;
       engine::Vec3 wanted = behind;
       // Backed up against a wall, the camera looks on over the bus from above its rear, until
