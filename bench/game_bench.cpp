@@ -216,6 +216,32 @@ void BM_BootToMenuCold(benchmark::State& state) {
 }
 BENCHMARK(BM_BootToMenuCold)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A game's start on a fresh data folder, as every scenario and a first launch begin: the game
+// process made (its store created, the asset folder taken from what the run has read) and its
+// first frame, the start-up scene created. Its end (the store folded into its file) belongs to
+// the quit and is not timed. Wall time is what the run waits; CPU the whole process's.
+void BM_FreshGameStart(benchmark::State& state) {
+  fs::path root = TempDir("fresh-start");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    app::GameOptions options;
+    options.assetDir = app::DefaultAssetDir();
+    options.dataDir = root / std::to_string(run++);
+    options.catalog = catalog;
+    state.ResumeTiming();
+    auto game = std::make_unique<app::Game>(options);
+    game->Boot();
+    state.PauseTiming();
+    game.reset();
+    fs::remove_all(options.dataDir);
+    state.ResumeTiming();
+  }
+  fs::remove_all(root);
+}
+BENCHMARK(BM_FreshGameStart)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
 // A frame of the menu scene with nothing happening but the showroom's own motion (the orbiting
 // camera with its line cast, the turntable, the music).
 void BM_MenuSceneFrame(benchmark::State& state) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/engine.h"
+#include "engine/engine_world.h"
 #include "fuzz_support.h"
 #include "physics/physics.h"
 #include "vehicle/vehicle.h"
@@ -22,7 +23,7 @@ bool AllFinite(const engine::GameObject& bus) {
   return true;
 }
 
-void RunFor(engine::World& world, double seconds) {
+void RunFor(engine::EngineWorld& world, double seconds) {
   for (int i = 0; i < static_cast<int>(seconds * 60); ++i) world.Frame(1.0 / 60);
 }
 
@@ -39,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // stop, the handbrake against the throttle, then reverse.
   const int presets = std::min(vehicle::VehicleSettings::PresetCount(), 4);
   for (int preset = 0; preset < presets; ++preset) {
-    engine::World world;
+    engine::EngineWorld world;
     world.LoadAssetFolder(fuzz::AssetCopy());
     engine::GameObject* ground = world.CreateObject("Ground");
     ground->transform().SetPosition({0, -0.5f, 0});

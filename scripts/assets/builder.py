@@ -8,8 +8,23 @@ import json
 import math
 import os
 
+import meshes
+
 ROOT = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
+# Where write() puts the files: the asset folder, or another folder to compare with it.
+_output = [ASSETS]
+
+
+def set_output(folder):
+    _output[0] = folder
+
+
+def output_path(relative):
+    """The path a generated file `relative` to the asset folder is written to; its folder exists."""
+    path = os.path.join(_output[0], relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    return path
 
 
 CAR_SIZE = [1.9, 1.5, 4.3]  # width, height, length of the cars' bodies
@@ -48,6 +63,19 @@ def obj(name, pos=None, rot=None, comps=None, children=None, tag=None, active=Tr
     return o
 
 
+def node(name, position=None, components=None, children=None, tag=None, layer=None, active=True, rotation=None,
+         scale=None, size=None):
+    """An object as obj() writes it, with its numbers as given (an int stays an int): for scenes
+    laid out by hand in round numbers, such as the menu."""
+    o = {"name": name}
+    for key, value in (("tag", tag), ("layer", layer), ("active", None if active else False), ("position", position),
+                       ("rotation", rotation), ("scale", scale), ("size", size), ("components", components or None),
+                       ("children", children or None)):
+        if value is not None:
+            o[key] = value
+    return o
+
+
 def comp(kind, **fields):
     c = {"type": kind}
     if fields:
@@ -55,13 +83,25 @@ def comp(kind, **fields):
     return c
 
 
-def mesh(shape, material, size, glow=False, center=None):
-    f = {"shape": shape, "material": material, "size": r3(size)}
+def mesh(shape, material, size, glow=False, center=None, model=None):
+    f = {"shape": shape}
+    if model:
+        f["mesh"] = model
+    f.update({"material": material, "size": r3(size)})
     if glow:
         f["glow"] = True
     if center is not None:
         f["center"] = r3(center)
     return comp("MeshRenderer", **f)
+
+
+def model(name, material, size=None, shape="Box"):
+    """A renderer drawing the generated mesh `name` (scripts/assets/meshes.py) in its object's own
+    axes, at its own size unless `size` stretches it; `shape` is what stands in without it."""
+    own, centre = meshes.fit(name)
+    if size is not None:
+        centre = [centre[k] * size[k] / own[k] if own[k] else centre[k] for k in range(3)]
+    return mesh(shape, material, size if size is not None else own, center=centre, model=name)
 
 
 def box_collider(size, trigger=False, center=None):
@@ -129,15 +169,14 @@ def cone(name, pos, animated=False):
                                                "rotation": [[0, 0, 0, -6], [0.6, 0, 0, 6], [1.2, 0, 0, -6]]}],
                           defaultState="Wobble"))
     return obj(name, pos, None, [prop_body(CONE_MASS), box_collider([0.5, 0.9, 0.5], center=[0, 0.45, 0]),
-                                 mesh("Box", "Cone", [0.45, 0.9, 0.45], center=[0, 0.45, 0])] + extra, tag="hitprop",
-               layer=PROP_LAYER)
+                                 model("cone", "Cone")] + extra, tag="hitprop", layer=PROP_LAYER)
 
 
 def barrier(name, pos, yaw, length=3.0):
     """A barrier `length` metres long across a heading of `yaw` degrees (along its right)."""
     return obj(name, pos, [0, yaw, 0], [prop_body(BARRIER_MASS_PER_METRE * length),
                                         box_collider([length, 1.0, 0.4], center=[0, 0.5, 0]),
-                                        mesh("Box", "Barrier", [length, 1.0, 0.4], center=[0, 0.5, 0])], tag="hitprop",
+                                        model("barrier", "Barrier", [length, 1.0, 0.4])], tag="hitprop",
                layer=PROP_LAYER)
 
 
@@ -175,9 +214,8 @@ def shuttle_keys(a, b, seconds, phase=0.0, turn=1.2):
 def car(name, pos, yaw, material="CarRed", moving=None):
     """A parked car (a heavy body), or with `moving` = (a, b, seconds, phase) one driving from a to b and
     back (kinematic: it keeps to its way whatever it meets)."""
-    comps = [box_collider([CAR_SIZE[0], CAR_SIZE[1], CAR_SIZE[2]], center=[0, 0.75, 0]),
-             mesh("Box", material, CAR_SIZE, center=[0, 0.75, 0])]
-    children = [obj("Roof", [0, 1.75, -0.3], None, [mesh("Box", "BusGlass", [1.7, 0.5, 2.2])])]
+    comps = [box_collider([CAR_SIZE[0], CAR_SIZE[1], CAR_SIZE[2]], center=[0, 0.75, 0]), model("car", material)]
+    children = None
     if moving:
         a, b, seconds, phase = moving
         position, rotation = shuttle_keys(a, b, seconds, phase)
@@ -309,7 +347,7 @@ def bay(spot, yaw, width, length, reverse_in=False, rest=0.02):
     marker = obj("ParkingSpot", [spot[0], rest, spot[2]], [0, yaw, 0],
                  [mesh("Plane", "ParkingSpot", [width, 0.02, length], glow=True)])
     parked = obj("Parked", [spot[0], 4.5, spot[2]], [0, yaw, 0],
-                 [mesh("Box", "ParkedSign", [3.0, 1.0, 0.2], glow=True),
+                 [model("sign_board", "ParkedSign"), comp("Text", text="PARKED!", color=[0.1, 0.1, 0.12, 1]),
                   comp("ParticleSystem", loop=False, duration=2.0, rate=120, startColor=[1, 0.85, 0.2, 1], area=[4, 1, 4])],
                  active=False)
     zone = obj("SpotZone", [spot[0], 1.5, spot[2]], [0, yaw, 0],
@@ -329,8 +367,6 @@ def weather(kind):
 
 
 def write(relative, doc, indent=1):
-    path = os.path.join(ASSETS, relative)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w") as f:
+    with open(output_path(relative), "w") as f:
         f.write(json.dumps(doc, indent=indent))
         f.write("\n")

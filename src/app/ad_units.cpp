@@ -1,8 +1,11 @@
 #include "ad_units.h"
 
-#include <fstream>
 #include <map>
+#include <memory>
 #include <stdexcept>
+
+#include "engine/json_reader.h"
+#include "engine/scene_catalog.h"
 
 namespace app {
 
@@ -48,15 +51,20 @@ void CheckRecord(const std::string& file, const nlohmann::json& doc, const char*
 
 }  // namespace
 
-nlohmann::json LoadAdUnits(const std::filesystem::path& assetDir) {
+nlohmann::json LoadAdUnits(const std::filesystem::path& assetDir, engine::SceneCatalog* catalog) {
   std::filesystem::path path = assetDir / "config" / "ad_units.json";
   const std::string file = path.string();
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) throw std::runtime_error(file + ": cannot open the ad-unit ids");
-  std::ifstream in(path);
-  if (!in) throw std::runtime_error(file + ": cannot open the ad-unit ids");
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-  if (doc.is_discarded()) throw std::runtime_error(file + ": not valid JSON");
+  std::string error;
+  std::shared_ptr<const nlohmann::json> read;
+  if (catalog != nullptr) {
+    read = catalog->Document(path, error);
+  } else if (auto own = std::make_shared<nlohmann::json>(); engine::ReadJsonFile(path, *own, error)) {
+    read = std::move(own);
+  }
+  if (read == nullptr) throw std::runtime_error(error);
+  const nlohmann::json& doc = *read;
   if (!doc.is_object()) throw std::runtime_error(file + ": expected {\"enableTestAds\", \"production\", \"test\"}");
   if (auto it = doc.find("enableTestAds"); it != doc.end() && !it->is_boolean())
     throw std::runtime_error(file + ": enableTestAds must be true or false, not " + it->dump());

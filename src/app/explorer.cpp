@@ -183,7 +183,9 @@ class GameProcess {
       for (const std::string& b : buttons) weights.push_back(1.0 / (1.0 + taps_[b]));
       const std::string& chosen = buttons[std::discrete_distribution<size_t>(weights.begin(), weights.end())(random_)];
       ++taps_[chosen];
-      return "tap " + chosen;
+      // Half of them clicked through the hit test, as a player's finger lands (what covers the
+      // button takes the click); half pressed as the button itself.
+      return (roll % 2 == 0 ? "click " : "tap ") + chosen;
     }
     if (roll < 78) return Wait(kShortWaits);
     if (roll < 86) return offline_ ? "network online" : "network offline";
@@ -219,7 +221,8 @@ class GameProcess {
     if (game() == nullptr) return false;
     if (action == "app foreground") return background_;
     if (action == "app background") return !background_;
-    if (action.rfind("tap ", 0) == 0 || action.rfind("network", 0) == 0 || action.rfind("push", 0) == 0)
+    if (action.rfind("tap ", 0) == 0 || action.rfind("click ", 0) == 0 || action.rfind("network", 0) == 0 ||
+        action.rfind("push", 0) == 0)
       return !background_ && game()->adNetwork().OnScreen() == nullptr;
     return true;
   }
@@ -355,6 +358,8 @@ RunResult RunFromFreshInstall(const ExploreOptions& options, const std::vector<s
     return result;
   }
   RegisterAllTypes();
+  // Every launch is forked from here and finds the asset folder read.
+  if (config.game.catalog != nullptr) config.game.catalog->ReadAhead(config.game.assetDir);
   ProcessPlan plan;
   plan.replay = replay;
   plan.seed = options.seed;

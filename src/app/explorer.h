@@ -1,11 +1,11 @@
 #pragma once
 // `busgame explore --seed N --seconds S`: a monkey that plays the real game headless from a fresh
 // install. At each moment it chooses, with its seed, among what a player can do then (tap an
-// active, interactable button of the loaded scenes, send the app to the background and back,
-// lose and regain the network, close a full-screen ad early or let it finish, receive a push
-// message, have the process killed (at once, or at one of its next store writes, in the middle of
-// a game event as likely as not) and launch it again, or just wait), and after every frame it
-// checks what must always hold:
+// active, interactable button of the loaded scenes or click it through the hit test, send the
+// app to the background and back, lose and regain the network, close a full-screen ad early or
+// let it finish, receive a push message, have the process killed (at once, or at one of its next
+// store writes, in the middle of a game event as likely as not) and launch it again, or just
+// wait), and after every frame it checks what must always hold:
 //   - the game process neither crashes nor aborts;
 //   - no line reaches the error channel that the explorer did not cause on purpose;
 //   - "cash" is never negative, and never falls except by a purchase (a bus becoming owned);

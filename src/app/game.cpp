@@ -77,7 +77,8 @@ std::filesystem::path DefaultDataDir() {
 
 Game::Game(const GameOptions& options)
     : options_(options),
-      store_(options.dataDir / "prefs.db"),
+      // The store opens while the rest of the game starts; its first use waits for it.
+      store_(options.dataDir / "prefs.db", prefs::PrefStore::InBackground{}),
       catalog_(options.catalog ? options.catalog : std::make_shared<engine::SceneCatalog>()),
       world_(catalog_) {
   RegisterAllTypes();
@@ -102,7 +103,7 @@ Game::Game(const GameOptions& options)
 
   // The ad-unit ids live in configuration, not in the scene.
   try {
-    adUnits_ = LoadAdUnits(options_.assetDir);
+    adUnits_ = LoadAdUnits(options_.assetDir, catalog_.get());
   } catch (const std::exception& e) {
     engine::Log::Error(std::string(e.what()) + "; ads are served for no ad unit");
     adUnits_ = {{"enableTestAds", false}, {"production", nlohmann::json::object()}, {"test", nlohmann::json::object()}};

@@ -77,9 +77,6 @@ class Game {
   static uint64_t FramesFor(double seconds, double frameSeconds);
 
   engine::EngineWorld& world() { return world_; }
-  // The scene list and the parsed scene and template documents (ClearCache makes the next load
-  // a cold one).
-  engine::SceneCatalog& catalog() { return *catalog_; }
   prefs::PrefStore& store() { return store_; }
   online::OnlineServices& services() { return *services_; }
   ads_sdk::AdNetwork& adNetwork() { return *adNetwork_; }

@@ -32,7 +32,8 @@ int WayOf(int gear) { return gear == vehicle::Vehicle::kReverse ? -1 : gear >= 1
 
 }  // namespace
 
-KeyDriver::KeyDriver(engine::EngineWorld& world, std::shared_ptr<vehicle::Autopilot> pilot) : world_(world), pilot_(std::move(pilot)) {}
+KeyDriver::KeyDriver(engine::EngineWorld& world, std::shared_ptr<vehicle::Autopilot> pilot)
+    : world_(world), pilot_(std::move(pilot)) {}
 
 void KeyDriver::Drive(vehicle::Vehicle& v) {
   if (steps_++ % kStepsPerDecision != 0) return;

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -125,6 +126,15 @@ FileResult RunFile(const std::string& file, const ScenarioOptions& options) {
     return result;
   }
   RegisterAllTypes();
+  // Every game process of this run is forked from here: what is read of the asset folder before
+  // the first is shared by all of them, when there is more than one (more files, a restart or a
+  // crash and a start).
+  auto startsAgain = [](const Command& c) {
+    return c.row->process == ProcessChange::Restarts || c.row->process == ProcessChange::Crashes;
+  };
+  bool severalProcesses =
+      options.files.size() > 1 || std::any_of(script.commands.begin(), script.commands.end(), startsAgain);
+  if (severalProcesses && config.game.catalog != nullptr) config.game.catalog->ReadAhead(config.game.assetDir);
 
   size_t next = 0;
   bool startFirst = false;

@@ -48,7 +48,9 @@ void OpenWithDesktop(const std::string& address) {
   }).detach();
 }
 
-// Frame times per scene, for --stats.
+// Frame times per scene, for --stats; drawing counts until the frame is presented. A scripted run
+// also times bare frames (clear and present, nothing drawn) between its own, the floor the
+// window's frames stand on at that moment.
 class FrameStats {
  public:
   void Add(const std::string& scene, double logicMs, double drawMs) {
@@ -56,13 +58,19 @@ class FrameStats {
     e.logic.push_back(logicMs);
     e.draw.push_back(drawMs);
   }
+  void AddBare(double ms) { bare_.push_back(ms); }
   void Print(int width, int height) const {
     for (const auto& [scene, e] : byScene_) {
       std::vector<double> total(e.logic.size());
       for (size_t i = 0; i < total.size(); ++i) total[i] = e.logic[i] + e.draw[i];
-      std::printf("stats: scene %s at %dx%d, %zu frames: logic %.2f ms, drawing %.2f ms, frame %.2f ms (mean), %.2f ms (95th percentile)\n",
-                  scene.c_str(), width, height, total.size(), Mean(e.logic), Mean(e.draw), Mean(total), Percentile(total, 0.95));
+      std::printf("stats: scene %s at %dx%d, %zu frames: logic %.2f ms, drawing %.2f ms, frame %.2f ms (mean), %.2f ms (median), "
+                  "%.2f ms (95th percentile)\n",
+                  scene.c_str(), width, height, total.size(), Mean(e.logic), Mean(e.draw), Mean(total), Percentile(total, 0.5),
+                  Percentile(total, 0.95));
     }
+    if (!bare_.empty())
+      std::printf("stats: bare clear-and-present at %dx%d, %zu frames: frame %.2f ms (mean), %.2f ms (median), %.2f ms (95th percentile)\n",
+                  width, height, bare_.size(), Mean(bare_), Percentile(bare_, 0.5), Percentile(bare_, 0.95));
     std::fflush(stdout);
   }
 
@@ -81,6 +89,7 @@ class FrameStats {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
   }
   std::map<std::string, Entry> byScene_;
+  std::vector<double> bare_;
 };
 
 class ConsoleReporter : public Reporter {
@@ -166,6 +175,7 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
   FrameStats stats;
   Clock::time_point lastShown{}, lastEnd{};
   Clock::duration lastDrawing{};
+  size_t drawn = 0;
   // Scenario frames run as fast as they can. The window shows at most 60 of them a second, and
   // drawing takes at most a fifth of the time, however slow the renderer; with --stats every
   // frame is drawn and timed (its logic is the time since the last frame was shown).
@@ -177,9 +187,16 @@ int PlayScript(const WindowPlayOptions& options, window::GameWindow& win) {
     win.WaitForDrawing();
     lastShown = Clock::now();
     lastDrawing = lastShown - now;
-    if (options.stats && lastEnd != Clock::time_point{})
-      stats.Add(game.world().activeScene().name, Ms(now - lastEnd), Ms(lastDrawing));
     win.Present();
+    if (options.stats && lastEnd != Clock::time_point{})
+      stats.Add(game.world().activeScene().name, Ms(now - lastEnd), Ms(Clock::now() - now));
+    if (options.stats && ++drawn % 4 == 0) {
+      Clock::time_point bare = Clock::now();
+      win.DrawBare();
+      win.WaitForDrawing();
+      win.Present();
+      stats.AddBare(Ms(Clock::now() - bare));
+    }
     lastEnd = Clock::now();
   };
   if (!options.screenshotDir.empty()) {

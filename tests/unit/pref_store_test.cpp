@@ -1,5 +1,6 @@
 // PrefStore: write-through durability across a killed process, no disk sync to create or write
-// the store, unreadable files kept aside, tampered values, and two processes on one file.
+// the store, unreadable files kept aside, tampered values, two processes on one file, and a store
+// opened in the background.
 #include "prefs/pref_store.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/log.h"
 
@@ -253,6 +256,36 @@ TEST_F(PrefStoreTest, AnUnreadableFileIsMovedAsideWithOneErrorAndTheStoreStartsF
   store.SetInt("cash", 5);
   prefs::PrefStore again(file);
   EXPECT_EQ(again.GetInt("cash"), 5);
+}
+
+// Opened in the background, as a game's start opens it: a store being created reads as empty at
+// once and keeps what is written; one that held values reads them; what the opening found is said
+// when the store is first waited for, never at whatever moment the opening thread got to it.
+TEST_F(PrefStoreTest, AStoreOpenedInTheBackgroundReadsWhatTheFileHoldsAndSpeaksWhenFirstUsed) {
+  using prefs::PrefStore;
+  {
+    PrefStore created(file, PrefStore::InBackground{});
+    EXPECT_EQ(created.GetInt("cash", 7), 7);
+    EXPECT_FALSE(created.HasKey("cash"));
+    PrefStore::Transaction event(&created);
+    created.SetInt("cash", 5);
+    created.SetInt("unlocklevel", 2);
+  }
+  {
+    PrefStore held(file, PrefStore::InBackground{});
+    EXPECT_EQ(held.GetInt("cash"), 5);
+    EXPECT_EQ(held.Entries().size(), 2u);
+  }
+  std::ofstream(file, std::ios::trunc) << "not a database\n";
+  uint64_t seq = engine::Log::NextSeq();
+  PrefStore damaged(file, PrefStore::InBackground{});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(ErrorsSince(seq).empty()) << "held until the store is used";
+  EXPECT_EQ(damaged.GetInt("cash"), 0);
+  auto errors = ErrorsSince(seq);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("moved it aside"), std::string::npos) << errors[0];
+  EXPECT_FALSE(damaged.movedAside().empty());
 }
 
 TEST_F(PrefStoreTest, TamperedValuesReadAsAbsentWithAnError) {

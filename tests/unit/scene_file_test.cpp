@@ -113,14 +113,18 @@ TEST_F(SceneFileTest, ReferencesResolveByPathWithinTheFile) {
 
 TEST_F(SceneFileTest, RenderersAndLightsReadShapesAndTypesByName) {
   auto errors = Load(R"([{"name": "ramp", "components": [
-    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "size": [4, 1, 10], "center": [0, 0.5, 0], "glow": true}},
+    {"type": "MeshRenderer", "fields": {"shape": "Wedge", "mesh": "ramp_kit", "size": [4, 1, 10], "center": [0, 0.5, 0],
+                                        "glow": true, "castShadows": false}},
     {"type": "Light", "fields": {"type": "Spot", "color": [1, 0.9, 0.7], "spotAngle": 45}}]}])");
   ASSERT_TRUE(errors.empty()) << errors.front();
   auto* r = world().FindObject("ramp")->GetComponent<engine::MeshRenderer>();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->shape, engine::MeshShape::Wedge);
+  // The mesh is a name only: nothing headless opens it (there is no such file).
+  EXPECT_EQ(r->mesh, "ramp_kit");
   EXPECT_EQ(r->size.z, 10.0f);
   EXPECT_TRUE(r->glow);
+  EXPECT_FALSE(r->castShadows);
   auto* l = world().FindObject("ramp")->GetComponent<engine::Light>();
   EXPECT_EQ(l->type, engine::LightType::Spot);
   EXPECT_EQ(l->color.a, 1.0f);
@@ -185,6 +189,53 @@ TEST(SceneCatalogTest, ParsesEachFileOnceUntilCleared) {
   EXPECT_EQ(catalog->IndexOf("second"), 0);
   EXPECT_EQ(catalog->IndexOf("first"), -1);
   EXPECT_EQ(held->value("name", ""), "first");
+}
+
+// Worlds sharing a catalog read the asset catalog and the build settings once, as the game
+// processes of one run do: each world has materials of its own, and each hears what is broken,
+// as a world reading the files itself would. Read ahead, nothing is said until a world takes it.
+TEST(SceneCatalogTest, TheAssetCatalogAndTheBuildAreReadOnceAndEachWorldHasItsOwnAssets) {
+  RegisterTestTypes();
+  AssetFolder assets;
+  assets.Scenes({R"({"name": "first", "objects": []})", R"({"name": "second", "objects": []})"});
+  assets.Write("config/build.json", R"({"scenes": ["scenes/s0.json", "../outside.json", "scenes/s1.json"], "quality": ["Low", "Top"]})");
+  assets.Write("resources/catalog.json", R"({"textures": ["wood"], "sprites": {"flat": [4]},
+      "materials": {"floor": {"color": [1, 1, 1], "texture": "wood"}}})");
+  auto catalog = std::make_shared<engine::SceneCatalog>();
+  uint64_t before = engine::Log::NextSeq();
+  catalog->ReadAhead(assets.root());
+  EXPECT_TRUE(ErrorsSince(before).empty());
+  EXPECT_EQ(catalog->cachedDocuments(), 2u) << "the scenes of the build that can be loaded";
+
+  // Changed on disk after the read: every world still sees what was read.
+  assets.Write("config/build.json", R"({"scenes": ["scenes/s1.json"]})");
+  assets.Write("resources/catalog.json", R"({"materials": {}})");
+  auto world = [&] {
+    auto w = std::make_unique<engine::EngineWorld>(catalog);
+    w->LoadAssetFolder(assets.root());
+    return w;
+  };
+  std::unique_ptr<engine::EngineWorld> one = world();
+  std::unique_ptr<engine::EngineWorld> two = world();
+  std::vector<std::string> errors = ErrorsSince(before);
+  ASSERT_EQ(errors.size(), 4u) << "two lines for each world";
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_NE(errors[2 * i].find("sprite \"flat\""), std::string::npos) << errors[2 * i];
+    EXPECT_NE(errors[2 * i + 1].find("scenes[1]"), std::string::npos) << errors[2 * i + 1];
+  }
+  for (engine::EngineWorld* w : {one.get(), two.get()}) {
+    EXPECT_EQ(w->sceneCountInBuild(), 3);
+    EXPECT_EQ(w->quality().names().size(), 2u);
+    ASSERT_NE(w->assets().FindMaterial("floor"), nullptr);
+    EXPECT_EQ(w->assets().FindMaterial("floor")->mainTexture, w->assets().FindTexture("wood"));
+  }
+  std::shared_ptr<engine::Material> floor = one->assets().FindMaterial("floor");
+  floor->color = {1, 0, 0, 1};
+  EXPECT_EQ(two->assets().FindMaterial("floor")->color, (engine::Color{1, 1, 1, 1})) << "a change stays in its world";
+  EXPECT_NE(floor->mainTexture, two->assets().FindTexture("wood"));
+
+  catalog->ClearCache();
+  EXPECT_EQ(world()->sceneCountInBuild(), 1) << "a cleared catalog reads the files again";
 }
 
 // A look-up by name parses the scene it finds, passing over unparsed the scenes before it whose

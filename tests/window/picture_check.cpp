@@ -12,6 +12,13 @@
 //                                      picture's height) of the point at those fractions of the
 //                                      width and height from the top left
 //   menu differs showroom              the two pictures are not the same
+//   parked darker 0.3 0.6 than 0.7 0.6 within 0.02 [by 0.8]
+//                                      the mean brightness round the first point (within 0.02 of
+//                                      the height) is at most 0.8 (0.85 unless given) of that round
+//                                      the second: a shadow against the ground beside it
+//
+// A picture that is mostly one colour (more than 75 % of it in one coarse bucket of colours) is
+// not drawn, whatever else is on it.
 //
 // Usage: busgame_picture_check CHECKS DIR; prints each failed check and exits non-zero on any.
 #include <stb/stb_image.h>
@@ -51,6 +58,7 @@ const Picture* Load(const std::string& dir, const std::string& name, std::map<st
 
 std::string Drawn(const Picture& p, size_t fewest = 40, double fx0 = 0, double fy0 = 0, double fx1 = 1, double fy1 = 1) {
   std::set<int> colours;
+  std::map<int, size_t> coarse;
   double sum = 0, sumSq = 0;
   size_t n = 0;
   int x0 = std::max(0, static_cast<int>(fx0 * p.width)), x1 = std::min(p.width, static_cast<int>(fx1 * p.width));
@@ -60,13 +68,33 @@ std::string Drawn(const Picture& p, size_t fewest = 40, double fx0 = 0, double f
     for (int x = x0; x < x1; x += 4) {
       const unsigned char* c = p.At(x, y);
       colours.insert((c[0] >> 3) << 10 | (c[1] >> 3) << 5 | (c[2] >> 3));
+      ++coarse[(c[0] >> 5) << 6 | (c[1] >> 5) << 3 | (c[2] >> 5)];
       double l = 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
       sum += l, sumSq += l * l, ++n;
     }
   double mean = sum / n, spread = std::sqrt(std::max(0.0, sumSq / n - mean * mean));
   if (colours.size() < fewest || spread < 8)
     return "looks blank: " + std::to_string(colours.size()) + " colours, brightness spread " + std::to_string(spread);
+  size_t most = 0;
+  for (const auto& [bucket, count] : coarse) most = std::max(most, count);
+  if (most * 4 > n * 3) return "mostly one colour: " + std::to_string(most * 100 / n) + " % of it";
   return "";
+}
+
+// The mean brightness of the disc of radius `within` (of the height) round a point.
+double Brightness(const Picture& p, double fx, double fy, double within) {
+  int cx = static_cast<int>(fx * p.width), cy = static_cast<int>(fy * p.height);
+  int r = std::max(1, static_cast<int>(within * p.height));
+  double sum = 0;
+  size_t n = 0;
+  for (int y = std::max(0, cy - r); y <= std::min(p.height - 1, cy + r); ++y)
+    for (int x = std::max(0, cx - r); x <= std::min(p.width - 1, cx + r); ++x) {
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
+      const unsigned char* c = p.At(x, y);
+      sum += 0.3 * c[0] + 0.59 * c[1] + 0.11 * c[2];
+      ++n;
+    }
+  return n > 0 ? sum / static_cast<double>(n) : 0;
 }
 
 std::string Colour(const Picture& p, const double rgb[3], double fx, double fy, double within, double tolerance) {
@@ -138,6 +166,20 @@ int main(int argc, char** argv) {
         std::string word;
         if (words >> word && (word != "tolerance" || !(words >> tolerance))) error = "expected: ... tolerance T";
         if (error.empty()) error = Colour(*p, rgb, fx, fy, within, tolerance);
+      }
+    } else if (kind == "darker") {
+      double x1, y1, x2, y2, within, by = 0.85;
+      std::string than, withinWord, byWord;
+      if (!(words >> x1 >> y1 >> than >> x2 >> y2 >> withinWord >> within) || than != "than" || withinWord != "within" ||
+          (words >> byWord && (byWord != "by" || !(words >> by))))
+        error = "expected: NAME darker X Y than X Y within R [by F]";
+      else {
+        double a = Brightness(*p, x1, y1, within), b = Brightness(*p, x2, y2, within);
+        if (!(a <= by * b)) {
+          char text[160];
+          std::snprintf(text, sizeof text, "not darker: %.1f against %.1f (at most %.2f of it)", a, b, by);
+          error = text;
+        }
       }
     } else if (kind == "differs") {
       std::string other;

@@ -72,6 +72,25 @@ void Assets::AddMaterial(std::string name, Color color, std::string texture) {
 }
 
 void Assets::LoadCatalog(const std::filesystem::path& file) {
+  std::vector<std::string> problems;
+  LoadCatalog(file, problems);
+  for (const std::string& line : problems) Log::Error(line);
+}
+
+Assets Assets::Copy() const {
+  Assets copy;
+  for (const auto& [name, s] : sprites_) copy.sprites_.emplace(name, std::make_shared<Sprite>(*s));
+  for (const auto& [name, t] : textures_) copy.textures_.emplace(name, std::make_shared<Texture>(*t));
+  for (const auto& [name, c] : clips_) copy.clips_.emplace(name, std::make_shared<AudioClip>(*c));
+  for (const auto& [name, m] : materials_) {
+    auto material = std::make_shared<Material>(*m);
+    if (m->mainTexture) material->mainTexture = copy.FindTexture(m->mainTexture->name);
+    copy.materials_.emplace(name, std::move(material));
+  }
+  return copy;
+}
+
+void Assets::LoadCatalog(const std::filesystem::path& file, std::vector<std::string>& problems) {
   json doc;
   std::string error;
   if (!ReadJsonFile(file, doc, error)) throw std::runtime_error(error + " (the asset catalog)");
@@ -82,14 +101,14 @@ void Assets::LoadCatalog(const std::filesystem::path& file) {
     auto it = doc.find(key);
     if (it == doc.end()) return nullptr;
     if (list ? !it->is_array() : !it->is_object()) {
-      Log::Error(f + ": field \"" + key + "\": expected " + (list ? "a list of names" : "an object of name to entry") +
-                 "; none is loaded");
+      problems.push_back(f + ": field \"" + key + "\": expected " +
+                         (list ? "a list of names" : "an object of name to entry") + "; none is loaded");
       return nullptr;
     }
     return &*it;
   };
   auto skip = [&](const std::string& where, const std::string& what) {
-    Log::Error(f + ": " + where + ": " + what + "; it is left out");
+    problems.push_back(f + ": " + where + ": " + what + "; it is left out");
   };
   // A texture is its name, or {"name": NAME, "color": [r, g, b]}, the colour a window draws it in.
   if (const json* textures = section("textures", true)) {

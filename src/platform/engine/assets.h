@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "math.h"
 
@@ -19,6 +20,7 @@ struct Sprite {
   std::string text;  // what the picture says ("3", "GO"), drawn over its colour; may be empty
 };
 
+// A texture's colour is what its picture (textures/NAME.png, the window's alone) averages to.
 struct Texture {
   std::string name;
   Color color;
@@ -40,6 +42,12 @@ class Assets {
   // Reads the catalog. Throws std::runtime_error naming the file when it cannot be read at all;
   // a malformed entry is left out with an error line naming the file and the entry.
   void LoadCatalog(const std::filesystem::path& file);
+  // As LoadCatalog, but the error lines go into `problems`, unwritten.
+  void LoadCatalog(const std::filesystem::path& file, std::vector<std::string>& problems);
+
+  // A copy with assets of its own (a change to one of its materials stays in the copy), each
+  // material's texture the copy's texture of that name.
+  Assets Copy() const;
 
   std::shared_ptr<Sprite> FindSprite(const std::string& name) const { return Find(sprites_, name); }
   std::shared_ptr<Texture> FindTexture(const std::string& name) const { return Find(textures_, name); }

@@ -14,10 +14,6 @@ void AudioSource::Play() {
   startedAt_ = world().unscaledTime();
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& shot) {
-  if (shot && isActiveAndEnabled()) ++shots_;
-}
-
 bool AudioSource::isPlaying() const {
   if (!playing_ || !clip) return false;
   return loop || world().unscaledTime() - startedAt_ < clip->length;

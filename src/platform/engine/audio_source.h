@@ -20,10 +20,7 @@ class AudioSource : public Component {
   void OnDisable() override { playing_ = false; }
   void Play();
   void Stop() { playing_ = false; }
-  // Plays a clip once alongside whatever is playing.
-  void PlayOneShot(const std::shared_ptr<AudioClip>& shot);
   bool isPlaying() const;
-  int shotsPlayed() const { return shots_; }
 
   template <class B>
   static void Describe(B& t) {
@@ -39,7 +36,6 @@ class AudioSource : public Component {
  private:
   bool playing_ = false;
   double startedAt_ = 0;
-  int shots_ = 0;
 };
 
 }  // namespace engine

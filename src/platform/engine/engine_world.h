@@ -40,7 +40,6 @@ class EngineWorld final : public World {
   explicit EngineWorld(std::shared_ptr<SceneCatalog> catalog);
   ~EngineWorld();
 
-  static EngineWorld& Current() { return Of(World::Current()); }
   static EngineWorld* CurrentOrNull();
   // Every world is an EngineWorld.
   static EngineWorld& Of(World& world) { return static_cast<EngineWorld&>(world); }
@@ -52,13 +51,9 @@ class EngineWorld final : public World {
   const std::filesystem::path& assetFolder() const { return assetFolder_; }
   Assets& assets() { return assets_; }
   const Assets& assets() const { return assets_; }
-  SceneCatalog& catalog() { return *catalog_; }
   void SetBuildScenes(std::vector<std::filesystem::path> files);
   int sceneCountInBuild() const;
   bool sceneLoadPending() const { return pendingLoad_ >= 0; }
-  // Whether the active scene stands still while full-screen content covers the game (its
-  // setting "pauseUnderFullScreenContent": a level must not move unseen under an ad).
-  bool pausesUnderFullScreenContent() const { return pauseWhenCovered_; }
 
   // --- objects
   // A new object under `parent`, or a root of the active scene.
@@ -103,9 +98,6 @@ class EngineWorld final : public World {
 
   // --- the frame, in the order the game relies on; see world.cpp
   void Frame(double frameSeconds);
-  // Whether a frame now would stand still: the app is in the background, or full-screen content
-  // covers a scene that pauses under it (only the unscaled clock and the platform's threads go on).
-  bool standsStill() const;
 
   // --- services of the engine
   Scheduler& scheduler() { return scheduler_; }
@@ -136,6 +128,9 @@ class EngineWorld final : public World {
   friend class Transform;
   friend class GameObject;
   friend Lifecycle& LifecycleOf(World& world);
+  // Whether a frame now stands still: the app is in the background, or full-screen content covers
+  // a scene that pauses under it (only the unscaled clock and the platform's threads go on).
+  bool standsStill() const;
   void ApplySceneLoad();
   bool LoadSceneDocument(const Json& doc, const std::string& file, const std::string& fallbackName, int buildIndex);
   GameObject* InstantiateDocument(const Json& doc, const std::string& file, const std::string& name, GameObject* parent);
@@ -149,6 +144,8 @@ class EngineWorld final : public World {
 
   int pendingLoad_ = -1;
   std::filesystem::path pendingFile_;  // a scene outside the build, by name
+  // The active scene stands still while full-screen content covers the game (its setting
+  // "pauseUnderFullScreenContent": a level must not move unseen under an ad).
   bool pauseWhenCovered_ = false;
 
   double fixedAccumulator_ = 0;

@@ -107,7 +107,7 @@ void EventSystem::PointerDown(int pointer, Vec2 at) {
 void EventSystem::PointerMove(int pointer, Vec2 at) {
   // A mouse that moves with no button held only points: nothing hears it but the engine's axes.
   if (IsDown(pointer)) Notify(PointerAction::Move, pointer, at);
-  Move(pointer, at, true);
+  Move(pointer, at);
 }
 
 void EventSystem::PointerUp(int pointer, Vec2 at) {
@@ -152,11 +152,9 @@ void EventSystem::Down(int pointer, Vec2 at, bool external) {
     p.overlay->OnPointerDown(pointer, at);
     return;
   }
-  Input& input = world_.input();
   if (external && !anyExternal) {
     p.primary = true;
-    input.SetPointer({at.x, kScreenHeight - at.y});
-    input.PressButton(0);
+    world_.input().PressButton(0);
   }
   GameObject* pressed = nullptr;
   if (hit.object != nullptr && !hit.backdrop) {
@@ -183,20 +181,15 @@ void EventSystem::Down(int pointer, Vec2 at, bool external) {
   }
 }
 
-void EventSystem::Move(int pointer, Vec2 at, bool external) {
+void EventSystem::Move(int pointer, Vec2 at) {
   if (!std::isfinite(at.x) || !std::isfinite(at.y)) return;
   auto it = pointers_.find(pointer);
-  if (it == pointers_.end()) {
-    // The mouse pointing without a button held.
-    if (external && pointer == kMouse) world_.input().SetPointer({at.x, kScreenHeight - at.y});
-    return;
-  }
+  if (it == pointers_.end()) return;  // the mouse pointing without a button held
   Pointer& p = it->second;
   Vec2 delta{at.x - p.position.x, at.y - p.position.y};
   p.position = at;
   if (p.primary) {
     Input& input = world_.input();
-    input.SetPointer({at.x, kScreenHeight - at.y});
     input.AddAxis("Mouse X", delta.x * kAxisPerUnit);
     input.AddAxis("Mouse Y", -delta.y * kAxisPerUnit);
   }
@@ -228,10 +221,7 @@ void EventSystem::Up(int pointer, Vec2 at, bool external) {
   Pointer p = it->second;
   pointers_.erase(it);
   if (std::isfinite(at.x) && std::isfinite(at.y)) p.position = at;
-  if (p.primary && external) {
-    world_.input().SetPointer({p.position.x, kScreenHeight - p.position.y});
-    world_.input().ReleaseButton(0);
-  }
+  if (p.primary && external) world_.input().ReleaseButton(0);
   if (p.overlay != nullptr) {
     p.overlay->OnPointerUp(pointer, p.position);
     return;

@@ -121,7 +121,7 @@ class EventSystem {
   // The paths, without observers: `external` pointers drive the mouse button, axes and the
   // selection; the keyboard's fingers do not.
   void Down(int pointer, Vec2 at, bool external);
-  void Move(int pointer, Vec2 at, bool external);
+  void Move(int pointer, Vec2 at);
   void Up(int pointer, Vec2 at, bool external);
   PointerEvent EventFor(const Pointer& p, int id, const UiRect& rect, float unit) const;
   // The first enabled component of the object or its ancestors that takes what `takes` asks.

@@ -15,12 +15,10 @@ class Input {
   bool GetMouseButton(int button) const;
   bool GetMouseButtonDown(int button) const;
   bool GetMouseButtonUp(int button) const;
-  Vec2 mousePosition() const { return pointer_; }
   float GetAxis(const std::string& axis) const;
 
   void PressButton(int button);
   void ReleaseButton(int button);
-  void SetPointer(Vec2 position) { pointer_ = position; }
   // A value that holds until set again.
   void SetAxis(const std::string& axis, float value) { axes_[axis] = value; }
   // Motion of this frame, added to the axis until the frame ends.
@@ -32,7 +30,6 @@ class Input {
   bool held_[kButtons] = {};
   bool down_[kButtons] = {};
   bool up_[kButtons] = {};
-  Vec2 pointer_;
   std::map<std::string, float, std::less<>> axes_;
   std::map<std::string, float, std::less<>> motion_;
 };

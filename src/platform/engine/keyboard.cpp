@@ -207,7 +207,7 @@ void Keyboard::Follow() {
     Vec2 to{f->pressedAt.x + w.drag.x, f->pressedAt.y + w.drag.y};
     if (!(to == f->at)) {
       f->at = to;
-      events_.Move(f->id, to, false);
+      events_.Move(f->id, to);
     }
   }
   seenLayout_ = events_.layoutGeneration();

@@ -1,6 +1,8 @@
 #pragma once
-// What a window draws of an object: a simple shape in the object's local space, with a material.
-// Headless runs keep the data only; the game swaps materials and hides renderers through it.
+// What a window draws of an object: a mesh of the asset folder (meshes/NAME.glb, made by the asset
+// generator at its own size in the object's local units), or a simple shape in the object's local
+// space, with a material. Headless runs keep the data only and never read a mesh file; the game
+// swaps materials and hides renderers through it.
 #include <memory>
 
 #include "assets.h"
@@ -18,21 +20,28 @@ enum class MeshShape { Box, Cylinder, Sphere, Wedge, Plane };
 class MeshRenderer : public Component {
  public:
   MeshShape shape = MeshShape::Box;
+  // The mesh drawn in place of the shape; empty, or a mesh a window cannot read: the shape.
+  // Its parts named "main" take `material`, others the catalog's material of their name.
+  std::string mesh;
   std::shared_ptr<Material> material;
   Vec3 size{1, 1, 1};    // local units, before the transform's scale
   Vec3 center{0, 0, 0};  // offset of the shape's centre in local units
   // Drawn unlit and translucent, as a glowing zone (parking spots, checkpoints).
   bool glow = false;
+  // Whether it shades what lies beyond it from the sun (a room seen from inside does not).
+  bool castShadows = true;
 
   void SetMaterial(std::shared_ptr<Material> m) { material = std::move(m); }
 
   template <class B>
   static void Describe(B& t) {
     t.Field("shape", &MeshRenderer::shape);
+    t.Field("mesh", &MeshRenderer::mesh);
     t.Field("material", &MeshRenderer::material);
     t.Field("size", &MeshRenderer::size);
     t.Field("center", &MeshRenderer::center);
     t.Field("glow", &MeshRenderer::glow);
+    t.Field("castShadows", &MeshRenderer::castShadows);
   }
 };
 

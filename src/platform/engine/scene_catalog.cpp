@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void SceneCatalog::LoadBuild(const std::filesystem::path& folder, std::vector<std::string>& qualityNames) {
+SceneCatalog::Build SceneCatalog::ReadBuild(const std::filesystem::path& folder) {
   const std::filesystem::path file = folder / "config" / "build.json";
   const std::string f = file.string();
   Json build;
@@ -19,7 +19,8 @@ void SceneCatalog::LoadBuild(const std::filesystem::path& folder, std::vector<st
   auto list = build.find("scenes");
   if (list == build.end() || !list->is_array())
     throw std::runtime_error(f + ": field \"scenes\": expected a list of scene paths");
-  std::vector<Entry> scenes;
+  Build read;
+  read.folder = folder;
   for (size_t i = 0; i < list->size(); ++i) {
     const Json& s = (*list)[i];
     Entry entry;
@@ -29,22 +30,64 @@ void SceneCatalog::LoadBuild(const std::filesystem::path& folder, std::vector<st
       entry.file = folder / s.get<std::string>();
     } else {
       entry.error = f + ": field \"scenes[" + std::to_string(i) + "]\": " + entry.error;
-      Log::Error(entry.error + "; that scene cannot be loaded");
+      read.problems.push_back(entry.error + "; that scene cannot be loaded");
     }
-    scenes.push_back(std::move(entry));
+    read.scenes.push_back(std::move(entry));
   }
-  scenes_ = std::move(scenes);
   if (auto quality = build.find("quality"); quality != build.end()) {
     std::vector<std::string> names;
     bool ok = quality->is_array() && !quality->empty();
     for (size_t i = 0; ok && i < quality->size(); ++i) ok = (*quality)[i].is_string();
     if (ok) {
       for (const Json& n : *quality) names.push_back(n.get<std::string>());
-      qualityNames = std::move(names);
+      read.qualityNames = std::move(names);
     } else {
-      Log::Error(f + ": field \"quality\": expected a list of quality level names; the default levels are kept");
+      read.problems.push_back(f + ": field \"quality\": expected a list of quality level names; the default levels are kept");
     }
   }
+  return read;
+}
+
+void SceneCatalog::LoadBuild(const std::filesystem::path& folder, std::vector<std::string>& qualityNames) {
+  if (build_ == nullptr || build_->folder != folder) build_ = std::make_shared<const Build>(ReadBuild(folder));
+  for (const std::string& line : build_->problems) Log::Error(line);
+  scenes_ = build_->scenes;
+  if (!build_->qualityNames.empty()) qualityNames = build_->qualityNames;
+}
+
+SceneCatalog::AssetRead SceneCatalog::ReadAssets(const std::filesystem::path& folder) {
+  AssetRead read;
+  read.folder = folder;
+  auto assets = std::make_shared<Assets>();
+  assets->LoadCatalog(folder / "resources" / "catalog.json", read.problems);
+  read.assets = std::move(assets);
+  return read;
+}
+
+void SceneCatalog::LoadAssets(const std::filesystem::path& folder, Assets& into) {
+  if (assets_ == nullptr || assets_->folder != folder) assets_ = std::make_shared<const AssetRead>(ReadAssets(folder));
+  for (const std::string& line : assets_->problems) Log::Error(line);
+  into = assets_->assets->Copy();
+}
+
+void SceneCatalog::ReadAhead(const std::filesystem::path& folder) {
+  // What cannot be read is left for the game process to find, and to say.
+  try {
+    if (build_ == nullptr || build_->folder != folder) build_ = std::make_shared<const Build>(ReadBuild(folder));
+    if (assets_ == nullptr || assets_->folder != folder) assets_ = std::make_shared<const AssetRead>(ReadAssets(folder));
+  } catch (const std::exception&) {
+    return;
+  }
+  std::string error;
+  for (const char* config : {"keys.json", "ad_units.json"}) Document(folder / "config" / config, error);
+  for (const Entry& scene : build_->scenes)
+    if (scene.error.empty()) Document(scene.file, error);
+}
+
+void SceneCatalog::ClearCache() {
+  documents_.clear();
+  build_.reset();
+  assets_.reset();
 }
 
 void SceneCatalog::SetBuildScenes(std::vector<std::filesystem::path> files) {

@@ -1,8 +1,11 @@
 #pragma once
-// SceneCatalog: the scenes of the build in build order, and the parsed scene and template
-// documents. Scene and template files do not change while the game runs, so each is parsed on
-// first use and kept until ClearCache; a catalog shared by several worlds (the game processes of
-// one scenario run) parses each file once for all of them. Main thread only.
+// SceneCatalog: what is read of an asset folder: the scenes of the build in build order, the
+// asset catalog, and the parsed scene, template and configuration documents. The files do not
+// change while the game runs, so each is read on first use and kept until ClearCache; a catalog
+// shared by several worlds (the game processes of one run: a scenario's restarts, the files of
+// `busgame run`, the explorer's launches, benchmark repeats) reads each file once for all of
+// them. A broken entry's error line is written again for every world that takes what was read,
+// as a fresh read would write it. Main thread only.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assets.h"
 #include "type_registry.h"
 
 namespace engine {
@@ -23,6 +27,14 @@ class SceneCatalog {
   // (left unused) are reported with an error line naming the file and the entry.
   void LoadBuild(const std::filesystem::path& assetFolder, std::vector<std::string>& qualityNames);
   void SetBuildScenes(std::vector<std::filesystem::path> files);
+  // The asset catalog of an asset folder (resources/catalog.json): `into` gets assets of its own
+  // (a world's changes to its materials stay in that world). Throws std::runtime_error as
+  // Assets::LoadCatalog does; a broken entry is left out with an error line.
+  void LoadAssets(const std::filesystem::path& assetFolder, Assets& into);
+  // Reads, writing no line, what a game process of the folder reads as it starts (the build
+  // settings, the asset catalog, the configuration documents) and the documents of the build's
+  // scenes, so that game processes forked from this one find them read. Idempotent.
+  void ReadAhead(const std::filesystem::path& assetFolder);
 
   int sceneCount() const { return static_cast<int>(scenes_.size()); }
   // The file of a scene of the build; an empty path past the end or for a refused entry.
@@ -39,8 +51,8 @@ class SceneCatalog {
   // The document of a scene of the build, as Document does.
   std::shared_ptr<const Json> SceneDocument(int buildIndex, std::string& error);
 
-  // Forgets every parsed document: the next use reads its file again (a cold load).
-  void ClearCache() { documents_.clear(); }
+  // Forgets everything read: the next use reads its file again (a cold load).
+  void ClearCache();
   size_t cachedDocuments() const { return documents_.size(); }
 
  private:
@@ -48,8 +60,28 @@ class SceneCatalog {
     std::filesystem::path file;
     std::string error;  // why the entry cannot be loaded; empty for a usable one
   };
+  // The build settings as read: the scene list, the quality names, the error lines of its
+  // broken entries.
+  struct Build {
+    std::filesystem::path folder;
+    std::vector<Entry> scenes;
+    std::vector<std::string> qualityNames;
+    std::vector<std::string> problems;
+  };
+  // The asset catalog as read, copied for each world.
+  struct AssetRead {
+    std::filesystem::path folder;
+    std::shared_ptr<const Assets> assets;
+    std::vector<std::string> problems;
+  };
+  // Reads the build settings; throws as LoadBuild does.
+  static Build ReadBuild(const std::filesystem::path& folder);
+  static AssetRead ReadAssets(const std::filesystem::path& folder);
+
   std::vector<Entry> scenes_;
   std::map<std::filesystem::path, std::shared_ptr<const Json>> documents_;
+  std::shared_ptr<const Build> build_;
+  std::shared_ptr<const AssetRead> assets_;
 };
 
 }  // namespace engine

@@ -167,7 +167,7 @@ void EngineWorld::SetSelectedUiObject(GameObject* object) {
 
 void EngineWorld::LoadAssetFolder(const std::filesystem::path& folder) {
   assetFolder_ = folder;
-  assets_.LoadCatalog(folder / "resources" / "catalog.json");
+  catalog_->LoadAssets(folder, assets_);
   std::vector<std::string> qualityNames;
   catalog_->LoadBuild(folder, qualityNames);
   if (!qualityNames.empty()) quality_.SetNames(std::move(qualityNames));
@@ -175,9 +175,9 @@ void EngineWorld::LoadAssetFolder(const std::filesystem::path& folder) {
   const std::filesystem::path keys = folder / "config" / "keys.json";
   std::error_code ec;
   if (std::filesystem::exists(keys, ec)) {
-    Json doc;
     std::string error;
-    if (!ReadJsonFile(keys, doc, error) || !(error = keyboard_->LoadTable(doc, keys.string())).empty())
+    std::shared_ptr<const Json> doc = catalog_->Document(keys, error);
+    if (doc == nullptr || !(error = keyboard_->LoadTable(*doc, keys.string())).empty())
       Log::Error("The key table cannot be read: " + error + "; keys do nothing");
   }
 }

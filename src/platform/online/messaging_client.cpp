@@ -18,11 +18,6 @@ void MessagingClient::SubscribeMessageReceived(MessageHandler handler) {
   messageHandlers_.push_back(std::move(handler));
 }
 
-bool MessagingClient::started() const {
-  std::lock_guard lock(mutex_);
-  return started_;
-}
-
 std::string MessagingClient::NewToken() {
   static const char* kHex = "0123456789abcdef";
   std::string token = "device-";

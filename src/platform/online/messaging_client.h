@@ -32,7 +32,6 @@ class MessagingClient {
   // A new token for the device (a fresh one when `token` is empty), delivered to every handler.
   void RefreshToken(std::string token = {});
   void DeliverMessage(std::string from);
-  bool started() const;
 
  private:
   std::string NewToken();

@@ -9,7 +9,6 @@ void Rigidbody::OnDisable() { PhysicsWorld::For(world()).Remove(*this); }
 
 engine::Vec3 Rigidbody::velocity() const { return PhysicsWorld::For(world()).VelocityOf(*this, false); }
 void Rigidbody::SetVelocity(const engine::Vec3& v) { PhysicsWorld::For(world()).SetVelocityOf(*this, v, false); }
-engine::Vec3 Rigidbody::angularVelocity() const { return PhysicsWorld::For(world()).VelocityOf(*this, true); }
 void Rigidbody::SetAngularVelocity(const engine::Vec3& v) { PhysicsWorld::For(world()).SetVelocityOf(*this, v, true); }
 
 bool Rigidbody::sleeping() const { return PhysicsWorld::For(world()).Sleeping(*this); }

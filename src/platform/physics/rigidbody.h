@@ -21,8 +21,7 @@ class Rigidbody : public engine::Component {
 
   engine::Vec3 velocity() const;
   void SetVelocity(const engine::Vec3& v);
-  engine::Vec3 angularVelocity() const;  // radians per second
-  void SetAngularVelocity(const engine::Vec3& v);
+  void SetAngularVelocity(const engine::Vec3& v);  // radians per second
   // Stops it: both velocities become zero.
   void ResetVelocity();
   // Kinematic: only code moves it (the physics step no longer does), from the next step on.

@@ -75,7 +75,45 @@ bool Unreadable(int rc) {
 }
 }  // namespace
 
-PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
+PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) { OpenStore(); }
+
+PrefStore::PrefStore(const std::filesystem::path& file, InBackground) : file_(file) {
+  std::error_code ec;
+  newStore_ = file_.empty() ||
+              (!std::filesystem::exists(file_, ec) && !std::filesystem::exists(file_.string() + "-wal", ec));
+  holdLines_ = true;
+  try {
+    opening_ = std::thread([this] { OpenStore(); });
+  } catch (const std::system_error&) {
+    holdLines_ = false;  // no thread to be had: opened here and now
+    OpenStore();
+  }
+}
+
+void PrefStore::Ready() const {
+  if (!opening_.joinable()) return;
+  opening_.join();
+  holdLines_ = false;
+  for (const std::string& line : heldLines_) Log::Error(line);
+  heldLines_.clear();
+}
+
+void PrefStore::Report(const std::string& line) const {
+  if (holdLines_) heldLines_.push_back(line);
+  else Log::Error(line);
+}
+
+const std::filesystem::path& PrefStore::movedAside() const {
+  Ready();
+  return movedAside_;
+}
+
+bool PrefStore::persistent() const {
+  Ready();
+  return db_ != nullptr && !file_.empty();
+}
+
+void PrefStore::OpenStore() {
   int rc = Open();
   // Another process creating or checkpointing the same file: wait for it, as SQLite's own busy
   // wait does not cover switching the journal mode.
@@ -88,8 +126,8 @@ PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
     std::string reason = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
     Close();
     if (!Unreadable(rc)) {
-      Log::Error("PrefStore: store file \"" + file_.string() + "\" is not available (" + reason +
-                 "); progress of this run is kept in memory only");
+      Report("PrefStore: store file \"" + file_.string() + "\" is not available (" + reason +
+             "); progress of this run is kept in memory only");
       file_.clear();
       Open();
       return;
@@ -97,7 +135,7 @@ PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
     // The store as found cannot serve: keep it for inspection and start from defaults.
     if (!file_.empty()) MoveAside(reason);
     if (Open() != SQLITE_OK) {
-      Log::Error("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
+      Report("PrefStore: cannot create a store at \"" + file_.string() + "\"; progress of this run is kept in memory only");
       Close();
       file_.clear();
       Open();
@@ -106,6 +144,7 @@ PrefStore::PrefStore(const std::filesystem::path& file) : file_(file) {
 }
 
 PrefStore::~PrefStore() {
+  Ready();
   if (gCurrent == this) gCurrent = nullptr;
   while (depth_ > 0) Commit();
   Fold();
@@ -152,12 +191,12 @@ int PrefStore::Open() {
     if (key == nullptr) continue;
     std::string k(reinterpret_cast<const char*>(key));
     if (sqlite3_column_type(all, 1) != SQLITE_INTEGER) {
-      Log::Error("PrefStore: \"" + k + "\" does not hold a whole number; reading it as absent");
+      Report("PrefStore: \"" + k + "\" does not hold a whole number; reading it as absent");
       continue;
     }
     sqlite3_int64 v = sqlite3_column_int64(all, 1);
     if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-      Log::Error("PrefStore: \"" + k + "\" holds " + std::to_string(v) + ", beyond a 32-bit integer; reading it as absent");
+      Report("PrefStore: \"" + k + "\" holds " + std::to_string(v) + ", beyond a 32-bit integer; reading it as absent");
       continue;
     }
     values_[std::move(k)] = static_cast<int>(v);
@@ -209,8 +248,8 @@ void PrefStore::MoveAside(const std::string& reason) {
   }
   fs::rename(file_, aside, ec);
   if (ec) {
-    Log::Error("PrefStore: cannot read store file \"" + file_.string() + "\" (" + reason +
-               ") and cannot move it aside (" + ec.message() + ")");
+    Report("PrefStore: cannot read store file \"" + file_.string() + "\" (" + reason + ") and cannot move it aside (" +
+           ec.message() + ")");
     return;
   }
   // The write-ahead log and index of an unreadable file belong with it.
@@ -219,18 +258,27 @@ void PrefStore::MoveAside(const std::string& reason) {
     if (fs::exists(side, ec)) fs::rename(side, aside.string() + suffix, ec);
   }
   movedAside_ = aside;
-  Log::Error("PrefStore: cannot read store file \"" + file_.string() + "\" (" + reason + "); moved it aside to \"" +
-             aside.string() + "\" and starting from defaults");
+  Report("PrefStore: cannot read store file \"" + file_.string() + "\" (" + reason + "); moved it aside to \"" +
+         aside.string() + "\" and starting from defaults");
 }
 
 int PrefStore::GetInt(std::string_view key, int defaultValue) const {
+  // A store being created holds nothing yet: its reads need not wait for its file.
+  if (opening_.joinable() && newStore_) return defaultValue;
+  Ready();
   auto it = values_.find(std::string(key));
   return it == values_.end() ? defaultValue : it->second;
 }
 
-bool PrefStore::HasKey(std::string_view key) const { return values_.count(std::string(key)) != 0; }
+bool PrefStore::HasKey(std::string_view key) const {
+  if (opening_.joinable() && newStore_) return false;
+  Ready();
+  return values_.count(std::string(key)) != 0;
+}
 
 std::vector<std::pair<std::string, int>> PrefStore::Entries() const {
+  if (opening_.joinable() && newStore_) return {};
+  Ready();
   std::vector<std::pair<std::string, int>> all(values_.begin(), values_.end());
   std::sort(all.begin(), all.end());
   return all;
@@ -246,6 +294,7 @@ int PrefStore::Upsert(std::string_view key, int value) {
 }
 
 void PrefStore::Begin() {
+  Ready();
   if (depth_++ > 0) return;
   abandoned_ = false;
   inFile_ = false;
@@ -270,6 +319,7 @@ int PrefStore::WriteUnstored() {
 }
 
 void PrefStore::Commit() {
+  Ready();
   if (depth_ == 0) return;
   if (--depth_ > 0) return;
   bool begun = std::exchange(inFile_, false);
@@ -312,6 +362,7 @@ void PrefStore::WriteFailed(std::string_view key, int value, const std::string& 
 }
 
 void PrefStore::SetInt(std::string_view key, int value) {
+  Ready();
   values_[std::string(key)] = value;
   if (upsert_ == nullptr) return;
   if (depth_ > 0 && abandoned_) {

@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <unordered_set>
@@ -34,6 +35,14 @@ class PrefStore {
  public:
   // Opens (or creates) the store file; never throws. An empty path keeps the store in memory.
   explicit PrefStore(const std::filesystem::path& file);
+  // As above, with the file opened on a thread of its own while the caller goes on (a game's
+  // start does not wait on the disk). A store that is being created (no file, no log) reads as
+  // empty at once; every other use waits for the opening: a read of a store that held values,
+  // any write, a transaction, Ready. What the opening has to say (a file moved aside, a tampered
+  // value) is written on the caller's thread when the store is first waited for, so that the
+  // lines come at the same point of every run. Writes, durability and transactions are as above.
+  struct InBackground {};
+  PrefStore(const std::filesystem::path& file, InBackground);
   ~PrefStore();
   PrefStore(const PrefStore&) = delete;
   PrefStore& operator=(const PrefStore&) = delete;
@@ -59,9 +68,12 @@ class PrefStore {
     PrefStore* store_;
   };
 
+  // Waits for an opening in the background to end and writes its lines; at once otherwise.
+  void Ready() const;
+
   // Where an unreadable file was moved, or empty.
-  const std::filesystem::path& movedAside() const { return movedAside_; }
-  bool persistent() const { return db_ != nullptr && !file_.empty(); }
+  const std::filesystem::path& movedAside() const;
+  bool persistent() const;
 
   // The process dies at once as it is about to make its Nth store write from now (any store's);
   // `beforeDeath` runs first, to say where. 0 disarms. Main thread.
@@ -72,8 +84,13 @@ class PrefStore {
   static void SetCurrent(PrefStore* store);
 
  private:
+  // Opens the file, waiting out another process's hold on it, else moves an unreadable file
+  // aside or keeps the store in memory.
+  void OpenStore();
   // SQLite's result of the first step that failed, or SQLITE_OK.
   int Open();
+  // An error line, held while the store opens in the background.
+  void Report(const std::string& line) const;
   // One write of the prepared upsert; SQLite's result.
   int Upsert(std::string_view key, int value);
   void Begin();
@@ -104,6 +121,12 @@ class PrefStore {
   std::unordered_set<std::string> unstored_;
   // What this process wrote or read at open: reads never wait on the disk.
   std::unordered_map<std::string, int> values_;
+  // An opening in the background: every member above is the opening thread's until it is
+  // joined (Ready), but for a store being created, whose reads need none of them.
+  mutable std::thread opening_;
+  bool newStore_ = false;  // no file (nor log) was there when the store was made
+  mutable bool holdLines_ = false;
+  mutable std::vector<std::string> heldLines_;
 };
 
 }  // namespace prefs

@@ -93,12 +93,4 @@ VehicleTune TuneFromJson(const engine::Json& json, const VehicleTune& base) {
   return t;
 }
 
-engine::Json TuneToJson(const VehicleTune& tune) {
-  VehicleTune t = tune;
-  engine::Json out = {{"name", t.name}};
-  ForEachValue(t, [&](const char* key, float& slot, Range) { out[key] = slot; });
-  out["gearRatios"] = t.gearRatios;
-  return out;
-}
-
 }  // namespace vehicle

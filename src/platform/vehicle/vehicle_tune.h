@@ -62,6 +62,5 @@ const std::vector<TuneRange>& TuneRanges();
 // A tune from a JSON object; keys that are absent keep `base`'s value. Throws
 // engine::FieldError naming the key when a value does not fit its range.
 VehicleTune TuneFromJson(const engine::Json& json, const VehicleTune& base);
-engine::Json TuneToJson(const VehicleTune& tune);
 
 }  // namespace vehicle

@@ -10,6 +10,7 @@
 
 #include "engine/engine_world.h"
 #include "engine/event_system.h"
+#include "ui_icons.h"
 #include "vehicle/vehicle.h"
 
 namespace window {
@@ -73,29 +74,6 @@ void DrawText(ImDrawList& list, ImFont* font, const engine::Text& text, const Ui
   }
 }
 
-// A driving control without a label of its own is marked with what it does.
-void DrawControlLabel(ImDrawList& list, ImFont* font, vehicle::VehicleControl control, const UiRect& r, float unit) {
-  const char* label = "";
-  switch (control) {
-    case vehicle::VehicleControl::Throttle: label = "GAS"; break;
-    case vehicle::VehicleControl::Brake: label = "BRAKE"; break;
-    case vehicle::VehicleControl::SteerLeft: label = "<"; break;
-    case vehicle::VehicleControl::SteerRight: label = ">"; break;
-    case vehicle::VehicleControl::Handbrake: label = "P"; break;
-    case vehicle::VehicleControl::GearUp: label = "+"; break;
-    case vehicle::VehicleControl::GearDown: label = "-"; break;
-    case vehicle::VehicleControl::Headlights: label = "LIGHT"; break;
-    case vehicle::VehicleControl::Indicators: label = "<>"; break;
-    case vehicle::VehicleControl::CameraView: label = "CAM"; break;
-  }
-  engine::Text text;
-  text.text = label;
-  text.color = {0.12f, 0.14f, 0.2f, 1};
-  float width = r.x1 - r.x0;
-  text.fontSize = std::min(44.0f, width / std::max(1.0f, unit) / (std::strlen(label) * 0.75f + 0.5f));
-  DrawText(list, font, text, r, unit);
-}
-
 }  // namespace
 
 ScreenFit ScreenFit::For(float width, float height) {
@@ -107,6 +85,10 @@ ScreenFit ScreenFit::For(float width, float height) {
 }
 
 void CanvasView::Draw(engine::EngineWorld& world, ImDrawList& list, ImFont* font, float width, float height) {
+  if (world.assetFolder() != lookFolder_) {
+    lookFolder_ = world.assetFolder();
+    look_.Load(lookFolder_ / "resources" / "look.json");
+  }
   fit_ = ScreenFit::For(width, height);
   window_ = UiRect{0, 0, width, height};
   font_ = font;
@@ -127,7 +109,7 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
   list.PushClipRect(ImVec2(clip.x0, clip.y0), ImVec2(clip.x1, clip.y1), false);
   if (e.kind == engine::UiElement::Kind::Backdrop) {
     if (auto* backdrop = o.GetComponent<engine::Backdrop>(); backdrop != nullptr && backdrop->color.a > 0.004f)
-      list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(backdrop->color));
+      DrawBackdrop(list, rect, backdrop->color);
     list.PopClipRect();
     return;
   }
@@ -147,21 +129,27 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
       else if (world.events().Pressed(o)) c = Shade(c, 0.72f);
       else if (hover) c = {std::min(1.0f, c.r * 1.15f + 0.03f), std::min(1.0f, c.g * 1.15f + 0.03f), std::min(1.0f, c.b * 1.15f + 0.03f), c.a};
     }
-    if ((held != nullptr && held->pressed) || (wheel != nullptr && wheel->pressed)) c = Shade(c, 0.7f);
+    // Driving controls: a translucent dark face with a white symbol, light while held.
+    if (held != nullptr) c = ControlFace(held->pressed);
     if (wheel != nullptr) {
-      // A ring with spokes turned by the wheel's angle.
+      // A white ring with spokes turned by the wheel's angle, on a dark disc; grey while held.
       float radius = std::min(w, h) / 2;
       ImVec2 centre(cx, cy);
-      list.AddCircle(centre, radius * 0.86f, ToImColor(c), 48, radius * 0.22f);
+      engine::Color ink = wheel->pressed ? engine::Color{0.75f, 0.75f, 0.75f, 1} : engine::Color{1, 1, 1, 0.95f};
+      list.AddCircleFilled(centre, radius, ToImColor(ControlFace(false)), 48);
+      list.AddCircle(centre, radius * 0.84f, ToImColor(ink), 48, radius * 0.16f);
       float a = wheel->angle * 3.14159265f / 180.0f;
       for (float spoke : {0.0f, 2.0944f, 4.18879f}) {
         float s0 = std::sin(a + spoke), c0 = std::cos(a + spoke);
-        list.AddLine(centre, ImVec2(centre.x + s0 * radius * 0.8f, centre.y - c0 * radius * 0.8f), ToImColor(c), radius * 0.14f);
+        list.AddLine(centre, ImVec2(centre.x + s0 * radius * 0.78f, centre.y - c0 * radius * 0.78f), ToImColor(ink), radius * 0.11f);
       }
-      list.AddCircleFilled(centre, radius * 0.2f, ToImColor(Shade(c, 0.8f)));
+      list.AddCircleFilled(centre, radius * 0.2f, ToImColor(ink));
       c.a = 0;  // the wheel itself is drawn; not its square
     }
-    if (c.a > 0.004f) {
+    const std::string& icon = image->sprite ? look_.Icon(image->sprite->name) : look_.Icon("");
+    if (!icon.empty() && c.a > 0.004f && DrawSpriteIcon(list, icon, rect, c, unit)) {
+      // the sprite's symbol stands in for its rectangle
+    } else if (c.a > 0.004f) {
       bool full = e.kind == engine::UiElement::Kind::Canvas || rect.x1 - rect.x0 >= clip.x1 - clip.x0 - 1;
       float radius = full ? 0 : std::min(14.0f * unit, std::min(w, h) * 0.25f);
       list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(c), radius);
@@ -182,7 +170,7 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
   if (auto* text = o.GetComponent<engine::Text>(); text != nullptr && text->enabled() && font_ != nullptr)
     DrawText(list, font_, *text, rect, unit);
   else if (held != nullptr && font_ != nullptr && o.childCount() == 0)
-    DrawControlLabel(list, font_, held->control, rect, unit);
+    DrawControlIcon(list, font_, held->control, rect, unit, held->pressed);
   else if (image != nullptr && image->enabled() && image->sprite && !image->sprite->text.empty() && font_ != nullptr) {
     // A picture that says something (a countdown's number) says it in dark letters filling it.
     engine::Text says;

@@ -3,8 +3,11 @@
 // by element as the engine lays them out (engine/ui_layout.h): the engine's screen, 1920 x 1080
 // units, is fitted to the window with its aspect kept and centred. What a pointer hits is the
 // engine's to say (engine/event_system.h); this only draws.
+#include <filesystem>
+
 #include "engine/engine.h"
 #include "engine/ui_layout.h"
+#include "look_table.h"
 
 struct ImDrawList;
 struct ImFont;
@@ -34,6 +37,8 @@ class CanvasView {
 
   ScreenFit fit_;
   UiRect window_;
+  LookTable look_;  // the sprites' symbols, read from the world's asset folder
+  std::filesystem::path lookFolder_;
   ImFont* font_ = nullptr;
   std::vector<std::pair<engine::Handle<engine::GameObject>, UiRect>> drawn_;
 };

@@ -65,7 +65,6 @@ struct GameWindow::State {
   struct Sound {
     engine::Handle<engine::AudioSource> source;
     bool playing = false;
-    int shots = 0;
   };
   std::unordered_map<const void*, Sound> sounds;
 
@@ -274,16 +273,16 @@ bool GameWindow::ReadInput(engine::EngineWorld& world, bool play) {
 }
 
 void GameWindow::PlaySounds(engine::EngineWorld& world) {
-  // A sound starts when its source goes from silent to playing, or plays one more shot.
+  // A sound starts when its source goes from silent to playing.
   std::unordered_map<const void*, State::Sound> now;
   world.ForEachObject([&](engine::GameObject& o) {
     if (!o.activeInHierarchy()) return;
     auto* source = o.GetComponent<engine::AudioSource>();
     if (source == nullptr) return;
-    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying(), source->shotsPlayed()};
+    State::Sound current{source->Self<engine::AudioSource>(), source->isPlaying()};
     auto old = s_->sounds.find(source);
     bool known = old != s_->sounds.end() && old->second.source.SameAs(current.source);
-    bool started = known ? (current.playing && !old->second.playing) || current.shots > old->second.shots : false;
+    bool started = known && current.playing && !old->second.playing;
     if (started && source->clip && !source->loop && !source->mute) s_->tones->Play(ToneFor(*source->clip));
     now[source] = current;
   });
@@ -295,7 +294,7 @@ void GameWindow::Draw(engine::EngineWorld& world, const ads_sdk::AdNetwork* ads)
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  s_->scene->Draw(world, w, h);
+  s_->scene->Draw(world, w, h, s_->font);
   ImGuiIO& io = ImGui::GetIO();
   s_->canvas.Draw(world, *ImGui::GetBackgroundDrawList(), s_->font, io.DisplaySize.x, io.DisplaySize.y);
   if (ads != nullptr)
@@ -323,6 +322,13 @@ std::string GameWindow::SaveScreenshot(const std::filesystem::path& file) {
 }
 
 void GameWindow::WaitForDrawing() { glFinish(); }
+
+void GameWindow::DrawBare() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, pixelWidth(), pixelHeight());
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
 void GameWindow::Present() {
   SDL_GL_SwapWindow(s_->window);

@@ -44,6 +44,8 @@ class GameWindow {
   // Writes what the last Draw made as a PNG (call before Present); an error text, or empty.
   std::string SaveScreenshot(const std::filesystem::path& file);
   void Present();
+  // Clears the back buffer and draws nothing: the cheapest frame the window can show, for timing.
+  void DrawBare();
   // Blocks until the GPU has finished what Draw asked for (for timing it).
   void WaitForDrawing();
 
