@@ -14,6 +14,7 @@ from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, co
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
 REST = 0.02   # the bus's origin above the ground it stands on
+FLIGHT_SLOPE = 0.45  # an opening flight looks down at about 24 degrees: the level, and the sky over it
 TRACK = 6.0   # height of the stunt tracks' surface
 
 # ----------------------------------------------------------------------------------------------
@@ -204,7 +205,8 @@ def parking_level(n, d):
     ahead = [p for p in points if not isinstance(p, tuple)]
     path = flight_path(spot, list(reversed(ahead)), start, start_yaw)
     length = sum(dist(a, b) for a, b in zip(path, path[1:]))
-    opening = flight(path, settle=4.5, length=5.0, rise=min(40.0, max(22.0, 0.3 * length)), back=24.0)
+    back = min(55.0, max(35.0, 0.5 * length))
+    opening = flight(path, settle=4.5, length=5.0, rise=back * FLIGHT_SLOPE, back=back)
     return {"objects": [obj("level%d" % n, [0, 0, 0], None, [comp("LevelFlight", flight=opening)], children)]}
 
 
@@ -396,8 +398,8 @@ def stunt_level(n, d):
     start, start_yaw = stunt_start(n)
     path = flight_path([finish_at[0], TRACK, finish_at[2]], list(reversed(pts)), start, start_yaw)
     length = sum(dist(a, b) for a, b in zip(path, path[1:]))
-    opening = flight(path, settle=5.0, length=6.0, rise=min(55.0, max(25.0, 0.12 * length)),
-                     back=min(35.0, max(20.0, 0.08 * length)))
+    back = min(70.0, max(35.0, 0.15 * length))
+    opening = flight(path, settle=5.0, length=6.0, rise=back * FLIGHT_SLOPE, back=back)
     return {"objects": [obj("Level%d" % n, [0, 0, 0], None, [comp("LevelFlight", flight=opening)], children)]}
 
 
