@@ -2,7 +2,8 @@
 // VehicleCamera: the controller on the player's camera. Three views:
 //  - Chase: behind and above the bus, following it smoothly. Each rotation axis of the chase
 //    view can be locked to the bus: a locked axis turns with the bus, a free one stays level
-//    (X: pitch, Z: roll) or keeps its heading (Y). By default only Y is locked.
+//    (X: pitch, Z: roll) or keeps its heading (Y). By default only Y is locked. With `lookBack`
+//    (and Y locked) it turns round while the bus backs up, to look over it at where it goes.
 //  - Fixed: the camera stays where it was when the view was chosen and keeps the bus in view;
 //    once the bus is `fixedMaxDistance` away it moves to a spot beside the way ahead
 //    (`fixedSpot` in the bus's frame: right, up, ahead), so the bus always shows large enough.
@@ -18,8 +19,9 @@
 // behind the bus (backed up against a wall), the chase camera rises to look on over it.
 // A swing (SwingRound, an animation event of the camera's own clip) carries the chase view round
 // the bus to a raised view from ahead and to the side over `swingSeconds`: it holds there while
-// the bus is out of physics' hands (parked, gliding onto its spot) and swings back behind a bus
-// that is driven on. Any change of view ends it.
+// the bus is out of physics' hands (parked, gliding onto its spot); round a bus that is driven
+// on it goes only a third of the way, so the road ahead stays in sight, and swings back at once.
+// Any change of view ends it.
 #include <memory>
 #include <vector>
 
@@ -51,6 +53,7 @@ class VehicleCamera : public engine::Component {
   bool lockY = true;
   bool lockZ = false;
   bool occlusion = false;
+  bool lookBack = true;
   float swingYaw = 145;        // degrees round from behind the bus, to the right
   float swingHeight = 9;       // the swung camera's height and distance from the bus
   float swingDistance = 16;
@@ -101,6 +104,7 @@ class VehicleCamera : public engine::Component {
     t.Field("lockY", &VehicleCamera::lockY);
     t.Field("lockZ", &VehicleCamera::lockZ);
     t.Field("occlusion", &VehicleCamera::occlusion);
+    t.Field("lookBack", &VehicleCamera::lookBack);
     t.Field("swingYaw", &VehicleCamera::swingYaw);
     t.Field("swingHeight", &VehicleCamera::swingHeight);
     t.Field("swingDistance", &VehicleCamera::swingDistance);
@@ -141,6 +145,7 @@ class VehicleCamera : public engine::Component {
   void AdvanceSwing(const Vehicle& bus, float dt);
   float swing_ = 0;
   bool swingOut_ = false;
+  bool lookingBack_ = false;  // the chase view looks back over a bus backing up
 };
 
 }  // namespace vehicle
