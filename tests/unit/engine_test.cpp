@@ -318,6 +318,21 @@ TEST_F(EngineTest, TransformChangesReachTheSubtreeAndWatchedObjectsAreListedOnce
   const uint64_t reparented = child->transform().version();
   child->SetParent(other);
   EXPECT_GT(child->transform().version(), reparented);
+  // Watched objects go with their subtree: the old parent's moves no longer reach the child, a
+  // new ancestor's do, through an unwatched object between.
+  world.TakeMovedTransforms(moved);
+  root->transform().SetPosition({3, 0, 0});
+  world.TakeMovedTransforms(moved);
+  EXPECT_TRUE(moved.empty());
+  GameObject* top = world.CreateObject("top");
+  GameObject* between = world.CreateObject("between", top);
+  other->SetParent(between);
+  world.TakeMovedTransforms(moved);
+  const uint64_t deep = child->transform().version();
+  top->transform().SetPosition({0, 0, 5});
+  EXPECT_GT(child->transform().version(), deep);
+  world.TakeMovedTransforms(moved);
+  EXPECT_THAT(moved, ElementsAre(other, child));
   other->transform().SetPosition({0, 2, 0});
   world.WatchTransform(*child, false);
   world.Destroy(other);

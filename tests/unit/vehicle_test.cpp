@@ -212,6 +212,44 @@ TEST_F(VehicleTest, SameStartSameDrive) {
   EXPECT_EQ(first, second);
 }
 
+// What the frame shows of each wheel: its centre the suspension length below its mount, turned
+// by its steering and its roll as Quat::FromEuler({spin, steer, 0}) turns it, with the roll and
+// the steering going through every quarter turn, both ways.
+TEST_F(VehicleTest, ShownWheelsHangAtTheirSuspensionTurnedByTheirSteeringAndRoll) {
+  vehicle::Vehicle* v = Bus();
+  std::vector<vehicle::VehicleWheel*> wheels;
+  v->gameObject().GetComponentsInChildren(wheels);
+  ASSERT_EQ(wheels.size(), 4u);
+  std::vector<Vec3> mounts;
+  for (auto* w : wheels) mounts.push_back(w->transform().localPosition());
+  v->StartEngine();
+  v->fuelInput = 0.6f;
+  float leastSpin = 360, mostSpin = 0, leastSteer = 0, mostSteer = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    v->steerInput = std::sin(frame / 40.0f);
+    RunFor(1.0 / 60);
+    for (size_t i = 0; i < wheels.size(); ++i) {
+      const vehicle::VehicleWheel& w = *wheels[i];
+      const engine::Transform& t = w.transform();
+      Vec3 centre = mounts[i] - Vec3{0, w.suspensionLength(), 0};
+      EXPECT_LT(Distance(t.localPosition(), centre), 1e-6f) << w.gameObject().name() << " at frame " << frame;
+      engine::Quat expected = engine::Quat::FromEuler({w.spin(), w.steerAngle(), 0});
+      engine::Quat shown = t.localRotation();
+      float dot = expected.x * shown.x + expected.y * shown.y + expected.z * shown.z + expected.w * shown.w;
+      EXPECT_GT(std::fabs(dot), 1 - 1e-6f) << w.gameObject().name() << " spin " << w.spin() << " steer "
+                                             << w.steerAngle() << " at frame " << frame;
+      leastSpin = std::min(leastSpin, w.spin());
+      mostSpin = std::max(mostSpin, w.spin());
+      leastSteer = std::min(leastSteer, w.steerAngle());
+      mostSteer = std::max(mostSteer, w.steerAngle());
+    }
+  }
+  EXPECT_LT(leastSpin, 10);
+  EXPECT_GT(mostSpin, 350);
+  EXPECT_LT(leastSteer, -10);
+  EXPECT_GT(mostSteer, 10);
+}
+
 TEST_F(VehicleTest, ActivePlayerVehicleIsTheLastEnabledPlayer) {
   vehicle::Vehicle* a = Bus();
   vehicle::Vehicle* b = Bus({10, 0, 0});

@@ -29,9 +29,6 @@ const char* HandleTypeName(const Component& component) {
   return component.type_ != nullptr ? component.type_->name.c_str() : "Component";
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
-World& Component::world() const { return owner_->world(); }
-
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;

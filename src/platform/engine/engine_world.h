@@ -152,6 +152,7 @@ class EngineWorld final : public World {
   bool inFrame_ = false;
   uint64_t frameCount_ = 0;
   uint64_t treeVersion_ = 0;
+  uint64_t transformStamp_ = 0;  // counts transform changes: each change's stamp (Transform::version)
   std::vector<Handle<GameObject>> movedTransforms_;
 
   Scheduler scheduler_;

@@ -8,13 +8,23 @@
 
 namespace engine {
 
+// A change stamps this transform; the watched objects at or below it are listed once until the
+// list is taken (the walk goes only where some are).
 void Transform::Touch() {
-  ++version_;
-  if (owner_->transformWatched_ && !owner_->movedListed_) {
-    owner_->movedListed_ = true;
-    EngineWorld::Of(*owner_->world_).movedTransforms_.push_back(owner_->handle());
+  EngineWorld& world = EngineWorld::Of(*owner_->world_);
+  version_ = ++world.transformStamp_;
+  const GameObject& o = *owner_;
+  if (o.transformWatched_ || o.watchedBelow_ > 0) [[unlikely]] ListWatched(*owner_, world);
+}
+
+void Transform::ListWatched(GameObject& object, EngineWorld& world) {
+  if (object.transformWatched_ && !object.movedListed_) {
+    object.movedListed_ = true;
+    world.movedTransforms_.push_back(object.handle());
   }
-  for (const auto& child : owner_->children_) child->transform_.Touch();
+  if (object.watchedBelow_ > 0)
+    for (const auto& child : object.children_)
+      if (child->transformWatched_ || child->watchedBelow_ > 0) ListWatched(*child, world);
 }
 
 Vec3 Transform::position() const {

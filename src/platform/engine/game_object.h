@@ -1,6 +1,7 @@
 #pragma once
 // GameObject: a named node of a scene with a tag, a layer, an active flag, a transform, ordered
 // children and components.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,12 @@ class Transform {
   void SetLocalRotation(const Quat& q) { localRotation_ = q; Touch(); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Quat::FromEuler(e)); }
   void SetLocalScale(const Vec3& s) { localScale_ = s; Touch(); }
+  // Both at once: one change for followers.
+  void SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
+    localPosition_ = p;
+    localRotation_ = q;
+    Touch();
+  }
 
   Vec3 position() const;
   Quat rotation() const;
@@ -33,7 +40,7 @@ class Transform {
   void SetPosition(const Vec3& world);
   void SetRotation(const Quat& world);
   void SetEulerAngles(const Vec3& e) { SetRotation(Quat::FromEuler(e)); }
-  // Both at once: one change for followers, one walk of the subtree.
+  // Both at once: one change for followers.
   void SetPositionAndRotation(const Vec3& position, const Quat& rotation);
   // Turns the forward axis (+z) towards a world point, keeping the object level (no roll). A
   // point straight at the object leaves the rotation as it is.
@@ -46,16 +53,19 @@ class Transform {
     Touch();  // a follower of the layout sees the change
   }
 
-  // Bumped by every change of this transform or of an ancestor's, so that followers (the
-  // physics world) can tell that a position was moved by code. A change bumps the whole
-  // subtree at once, so that reading it costs nothing.
-  uint64_t version() const { return version_; }
+  // Changes with every change of this transform or of an ancestor's, so that followers (the
+  // physics world, the layout) can tell that a position was moved by code. A change stamps only
+  // the transform changed, with the world's change counter, and a read takes the newest stamp on
+  // the way up: moving an object costs the same however many objects hang below it (a bus's
+  // parts, a panel's widgets).
+  uint64_t version() const;
 
   GameObject& gameObject() const { return *owner_; }
 
  private:
   friend class GameObject;
   void Touch();
+  static void ListWatched(GameObject& object, EngineWorld& world);
   Vec3 LocalPositionFor(const Vec3& world) const;
   Quat LocalRotationFor(const Quat& world) const;
   GameObject* owner_ = nullptr;
@@ -63,7 +73,7 @@ class Transform {
   Quat localRotation_;
   Vec3 localScale_{1, 1, 1};
   Vec2 sizeDelta_;
-  uint64_t version_ = 0;
+  uint64_t version_ = 0;  // the world's change counter at this transform's last change
 };
 
 class GameObject : public std::enable_shared_from_this<GameObject> {
@@ -135,6 +145,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool activeInHierarchy_ = false;  // set by the world when the object enters a scene
   bool removed_ = false;
   bool transformWatched_ = false;  // a follower wants to hear when it moves (EngineWorld::WatchTransform)
+  int watchedBelow_ = 0;           // watched objects among its descendants
   bool movedListed_ = false;       // on the world's list of watched objects that moved
   int scene_ = 0;  // the world's scene slot of the root
   GameObject* parent_ = nullptr;  // the parent owns this object, so it outlives the link
@@ -153,5 +164,14 @@ template <class T>
 T* Component::GetComponent() const {
   return owner_->GetComponent<T>();
 }
+
+inline uint64_t Transform::version() const {
+  uint64_t v = version_;
+  for (const GameObject* o = owner_->parent_; o != nullptr; o = o->parent_) v = std::max(v, o->transform_.version_);
+  return v;
+}
+
+inline Transform& Component::transform() const { return owner_->transform(); }
+inline World& Component::world() const { return owner_->world(); }
 
 }  // namespace engine

@@ -58,7 +58,7 @@ void Lifecycle::RunStep(std::vector<Component*>& list, const char* name) {
     compactAfterPhase_ = false;
     PurgeRemoved();
   }
-  MergeAttached();
+  if (!attachedDuringPhase_.empty()) MergeAttached();
 }
 
 void Lifecycle::MergeAttached() {
@@ -279,7 +279,11 @@ void Lifecycle::MarkRemoved(GameObject& object) {
 
 
 
+// A subtree leaving or joining a parent takes its watched objects out of or into the counts of
+// its ancestors (GameObject::watchedBelow_).
 void Lifecycle::Unlink(GameObject& object) {
+  const int watched = (object.transformWatched_ ? 1 : 0) + object.watchedBelow_;
+  for (GameObject* p = object.parent_; p != nullptr && watched > 0; p = p->parent_) p->watchedBelow_ -= watched;
   auto take = [&](std::vector<std::shared_ptr<GameObject>>& list) {
     std::erase_if(list, [&](const std::shared_ptr<GameObject>& o) { return o.get() == &object; });
   };
@@ -298,6 +302,8 @@ void Lifecycle::Reparent(GameObject& object, GameObject* parent) {
   std::shared_ptr<GameObject> keep = object.shared_from_this();
   Unlink(object);
   object.parent_ = parent;
+  const int watched = (object.transformWatched_ ? 1 : 0) + object.watchedBelow_;
+  for (GameObject* p = parent; p != nullptr && watched > 0; p = p->parent_) p->watchedBelow_ += watched;
   int slot = parent != nullptr ? parent->scene_ : activeSlot_;
   if (parent != nullptr) parent->children_.push_back(std::move(keep));
   else sceneRoots_.push_back(std::move(keep));

@@ -10,6 +10,7 @@ namespace engine {
 void MainThreadQueue::Post(std::function<void()> action) {
   std::lock_guard lock(mutex_);
   queued_.push_back(std::move(action));
+  posted_.store(true, std::memory_order_release);
 }
 
 bool MainThreadQueue::Empty() const {
@@ -18,8 +19,10 @@ bool MainThreadQueue::Empty() const {
 }
 
 void MainThreadQueue::RunQueued() {
+  if (!posted_.load(std::memory_order_acquire)) return;
   {
     std::lock_guard lock(mutex_);
+    posted_.store(false, std::memory_order_relaxed);
     if (queued_.empty()) return;
     running_.swap(queued_);
   }

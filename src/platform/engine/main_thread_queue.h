@@ -1,6 +1,7 @@
 #pragma once
 // Work handed to the main thread from other threads (the SDK stand-ins' callback threads). The
 // frame runs it in queue order; what is queued while it runs waits for the next frame.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -16,6 +17,9 @@ class MainThreadQueue {
 
  private:
   mutable std::mutex mutex_;
+  // Set with the first task posted since the last run: the frame asks at every frame, and
+  // takes the lock only when there is something to run.
+  std::atomic<bool> posted_{false};
   std::vector<std::function<void()>> queued_;
   std::vector<std::function<void()>> running_;  // reused so a frame does not allocate
 };

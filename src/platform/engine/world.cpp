@@ -146,7 +146,11 @@ void World::SetTimeScale(float scale) {
 void EngineWorld::AddWorker(FrameSyncedWorker* worker) { workers_.push_back(worker); }
 void EngineWorld::RemoveWorker(FrameSyncedWorker* worker) { std::erase(workers_, worker); }
 
-void EngineWorld::WatchTransform(GameObject& object, bool watched) { object.transformWatched_ = watched; }
+void EngineWorld::WatchTransform(GameObject& object, bool watched) {
+  if (object.transformWatched_ == watched) return;
+  object.transformWatched_ = watched;
+  for (GameObject* p = object.parent_; p != nullptr; p = p->parent_) p->watchedBelow_ += watched ? 1 : -1;
+}
 
 void EngineWorld::TakeMovedTransforms(std::vector<GameObject*>& out) {
   out.clear();

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 class btDiscreteDynamicsWorld;
+class btDbvtBroadphase;
 class btRigidBody;
 class btCollisionObject;
+struct btDefaultCollisionConstructionInfo;
 
 namespace physics {
 
@@ -25,6 +27,13 @@ struct BulletAccess {
   // The layer of the object a Bullet object stands for: a body's object for a body, the
   // collider's own object otherwise.
   static int Layer(const btCollisionObject& object);
+
+  // The settings of the physics layer's Bullet world, for a bare Bullet world that is to do the
+  // same work (a baseline): the sizes of its pools, and what Configure sets on the world and its
+  // broadphase (bounds refreshed only for what moves, the broadphase's look-ahead, how soon a
+  // settled body sleeps). The layer also adds its static colliders asleep, as static objects.
+  static btDefaultCollisionConstructionInfo PoolSizes();
+  static void Configure(btDiscreteDynamicsWorld& world, btDbvtBroadphase& broadphase);
 };
 
 }  // namespace physics

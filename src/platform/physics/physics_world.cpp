@@ -9,6 +9,7 @@
 #include <cassert>
 #include <cmath>
 #include <map>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/call_boundary.h"
@@ -61,10 +62,10 @@ btTransform WorldOf(const engine::Transform& t) { return btTransform(Bt(t.rotati
 // a force or a tune, or placed at one by code): Bullet never takes one in, the scene never gets
 // one back. The body concerned is put back at its last finite pose, at rest, with an error line.
 bool Finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
-bool Finite(const btTransform& t) {
-  const btQuaternion q = t.getRotation();
-  return Finite(t.getOrigin()) && std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
+bool Finite(const btQuaternion& q) {
+  return std::isfinite(q.x()) && std::isfinite(q.y()) && std::isfinite(q.z()) && std::isfinite(q.w());
 }
+bool Finite(const btTransform& t) { return Finite(t.getOrigin()) && Finite(t.getRotation()); }
 bool Finite(const btRigidBody& b) {
   return Finite(b.getWorldTransform()) && Finite(b.getLinearVelocity()) && Finite(b.getAngularVelocity());
 }
@@ -82,15 +83,6 @@ void Stop(btRigidBody& body, const btTransform& pose) {
 void NotFinite(const engine::Component& c, const char* what) {
   engine::Log::Error("Physics: " + std::string(what) + " of \"" + c.gameObject().Path() +
                      "\" is not a finite number; it is put back at its last finite pose, at rest");
-}
-
-// Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
-// keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
-btDefaultCollisionConstructionInfo PoolSizes() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledManifolds;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledAlgorithms;
-  return info;
 }
 
 }  // namespace
@@ -119,10 +111,11 @@ struct BodyEntry {
   // ground, nothing to predict, integrate or sort into islands) until a mover comes near.
   bool resting = false;
   btVector3 lastOrigin{0, 0, 0};  // where it was before the last step (a kinematic body's way)
+  bool followedOnObject = false;  // a trigger of its own object follows its pose
 };
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration config{PoolSizes()};
+  btDefaultCollisionConfiguration config{BulletAccess::PoolSizes()};
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -153,16 +146,7 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Entry> entries;  // raised by the last step, delivered by DeliverEvents
 
-  Impl() {
-    world.setGravity(btVector3(0, kGravity, 0));
-    world.setForceUpdateAllAabbs(false);
-    // A moving object's bounds in the broadphase reach a quarter of its size ahead along its motion,
-    // so that the tree is rebuilt around it every few steps rather than at every one.
-    broadphase.setVelocityPrediction(0.5f);
-    // A knocked prop settles quickly: it sleeps after half a second at rest (Bullet's default is
-    // 2 s). Only bodies that may sleep ever do, so nothing else feels it.
-    gDeactivationTime = kSettleSeconds;
-  }
+  Impl() { BulletAccess::Configure(world, broadphase); }
   ~Impl() { Clear(); }
 
   void Clear() {
@@ -406,7 +390,9 @@ struct PhysicsWorld::Impl {
       b->seenVersion = rb->transform().version();
       b->lastOrigin = b->body->getWorldTransform().getOrigin();
       bodyByKey[rb] = b.get();
-      FollowedOf(rb->gameObject()).body = b.get();
+      Followed& followers = FollowedOf(rb->gameObject());
+      followers.body = b.get();
+      b->followedOnObject = !followers.colliders.empty();
     }
     dirty = false;
   }
@@ -491,12 +477,17 @@ struct PhysicsWorld::Impl {
     c.seenVersion = v;
   }
 
-  // The poses of the bodies that moved (those not resting) back to their objects.
+  // The poses of the bodies that moved (those not resting) back to their objects. This move is
+  // the physics world's own: the object is not listed as moved by code for it (it would only be
+  // found up to date at the next step), unless a trigger on it follows its pose.
   void WriteBack() {
     for (BodyEntry* b : moving) {
       Rigidbody* rb = b->handle.Get();
       if (rb->isKinematic) continue;
-      if (!Finite(*b->body)) {
+      const btTransform& t = b->body->getWorldTransform();
+      const btQuaternion rotation = t.getRotation();  // worked out once, for the check and the scene
+      if (!Finite(t.getOrigin()) || !Finite(rotation) || !Finite(b->body->getLinearVelocity()) ||
+          !Finite(b->body->getAngularVelocity())) {
         // The step took it past the finite numbers: back to the pose the scene still shows.
         NotFinite(*rb, "the pose the physics step gave the body");
         btTransform last = WorldOf(rb->transform());
@@ -508,8 +499,10 @@ struct PhysicsWorld::Impl {
         }
         continue;
       }
-      const btTransform& t = b->body->getWorldTransform();
-      rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(t.getRotation()));
+      engine::GameObject& object = rb->gameObject();
+      if (!b->followedOnObject) Watch(object, false);
+      rb->transform().SetPositionAndRotation(Vec(t.getOrigin()), Quat(rotation));
+      if (!b->followedOnObject) Watch(object, true);
       b->seenVersion = rb->transform().version();
     }
   }
@@ -547,13 +540,19 @@ struct PhysicsWorld::Impl {
     int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
       btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const size_t ofManifold = touches.size();
       for (int p = 0; p < m->getNumContacts(); ++p) {
         const btManifoldPoint& pt = m->getContactPoint(p);
         ColliderEntry* a = Resolve(m->getBody0(), pt.m_index0);
         ColliderEntry* b = Resolve(m->getBody1(), pt.m_index1);
         if (a == nullptr || b == nullptr || a == b || !Counts(*a, *b)) continue;
         Pair key = a->id < b->id ? Pair{a->id, b->id} : Pair{b->id, a->id};
-        touches.push_back(Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())});
+        // A manifold's points mostly belong to one pair: each pair keeps its closest point of
+        // the manifold, so that few are left to sort.
+        auto same = std::find_if(touches.begin() + static_cast<std::ptrdiff_t>(ofManifold), touches.end(),
+                                 [&](const Touch& t) { return t.pair == key; });
+        if (same == touches.end()) touches.push_back(Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())});
+        else if (pt.getDistance() < same->closest) *same = Touch{key, pt.getDistance(), Vec(pt.getPositionWorldOnB())};
       }
     }
     // By pair, the closest point first.
@@ -578,7 +577,9 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 PhysicsWorld& PhysicsWorld::For(engine::World& face) {
   engine::EngineWorld& world = engine::EngineWorld::Of(face);
-  if (auto* existing = dynamic_cast<PhysicsWorld*>(world.physics())) return *existing;
+  // Asked several times a step: a type comparison (the class is final) instead of a dynamic cast.
+  if (engine::PhysicsHook* hook = world.physics(); hook != nullptr && typeid(*hook) == typeid(PhysicsWorld))
+    return static_cast<PhysicsWorld&>(*hook);
   auto created = std::make_unique<PhysicsWorld>();
   PhysicsWorld& ref = *created;
   world.SetPhysics(std::move(created));
@@ -632,6 +633,7 @@ void PhysicsWorld::Step(float seconds) {
 
 void PhysicsWorld::DeliverEvents() {
   Impl& s = *impl_;
+  if (s.entries.empty()) return;
   std::vector<Impl::Entry> entries;
   entries.swap(s.entries);
   std::sort(entries.begin(), entries.end(), [](const Impl::Entry& a, const Impl::Entry& b) { return a.pair < b.pair; });
@@ -799,6 +801,28 @@ bool PhysicsWorld::Sleeping(const Rigidbody& b) const {
 }
 
 // --- for packages built on Bullet ------------------------------------------------------------
+
+// Bullet's defaults (4096 of each) cost about 4.4 MB and 4 ms at every start, for scenes that
+// keep a few dozen pairs in contact. Past a pool, Bullet allocates from the heap.
+btDefaultCollisionConstructionInfo BulletAccess::PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = PhysicsWorld::kPooledManifolds;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = PhysicsWorld::kPooledAlgorithms;
+  return info;
+}
+
+void BulletAccess::Configure(btDiscreteDynamicsWorld& world, btDbvtBroadphase& broadphase) {
+  world.setGravity(btVector3(0, PhysicsWorld::kGravity, 0));
+  // Only what moves has its bounds refreshed at a step: static colliders sleep, and one moved by
+  // code has its bounds refreshed when it is synced.
+  world.setForceUpdateAllAabbs(false);
+  // A moving object's bounds in the broadphase reach a quarter of its size ahead along its motion,
+  // so that the tree is rebuilt around it every few steps rather than at every one.
+  broadphase.setVelocityPrediction(0.5f);
+  // A knocked prop settles quickly: it sleeps after half a second at rest (Bullet's default is
+  // 2 s). Only bodies that may sleep ever do, so nothing else feels it.
+  gDeactivationTime = kSettleSeconds;
+}
 
 btDiscreteDynamicsWorld& BulletAccess::World(PhysicsWorld& physics) {
   physics.impl_->Prepare();

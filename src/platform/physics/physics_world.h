@@ -16,7 +16,7 @@
 
 namespace physics {
 
-class PhysicsWorld : public engine::PhysicsHook {
+class PhysicsWorld final : public engine::PhysicsHook {
  public:
   static constexpr float kGravity = -9.81f;
   // Bullet's preallocated pools: contact manifolds (one per pair of shapes whose bounds

@@ -27,7 +27,7 @@ struct BulletVehicle::Impl {
   btCollisionWorld* world = nullptr;
   btRigidBody* chassis = nullptr;
   uint64_t generation = 0;
-  std::unique_ptr<SkipTriggersRaycaster> raycaster;
+  std::unique_ptr<WheelRaycaster> raycaster;
   std::unique_ptr<btRaycastVehicle> vehicle;
 
   void Configure(btWheelInfo& w, float nWheels) const {
@@ -49,7 +49,7 @@ struct BulletVehicle::Impl {
       for (int i = 0; i < vehicle->getNumWheels(); ++i) rotation.push_back(vehicle->getWheelInfo(i).m_rotation);
     world = into;
     chassis = body;
-    raycaster = std::make_unique<SkipTriggersRaycaster>(into, body);
+    raycaster = std::make_unique<WheelRaycaster>(into, body, &StopsWheels);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = tune.suspensionStiffness;
     tuning.m_suspensionCompression = tune.dampingCompression;
@@ -84,8 +84,7 @@ void BulletVehicle::SetTune(const VehicleTune& tune, float chassisMass) {
     impl_->Configure(impl_->vehicle->getWheelInfo(i), static_cast<float>(mounts_.size()));
 }
 
-bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbody& body,
-                         const std::vector<WheelCommand>& commands, float dt) {
+bool BulletVehicle::Prepare(physics::PhysicsWorld& physics, const physics::Rigidbody& body) {
   btDiscreteDynamicsWorld& world = physics::BulletAccess::World(physics);
   btRigidBody* chassis = physics::BulletAccess::Body(physics, body);
   if (chassis == nullptr || chassis->getInvMass() == 0) return false;
@@ -94,31 +93,28 @@ bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbod
     impl_->Build(mounts_, chassis, &world);
     impl_->generation = generation;
   }
+  return true;
+}
+
+engine::Vec3 BulletVehicle::chassisVelocity() const { return Vec(impl_->chassis->getLinearVelocity()); }
+
+void BulletVehicle::SetChassisVelocity(const engine::Vec3& v) { impl_->chassis->setLinearVelocity(Bt(v)); }
+
+void BulletVehicle::Step(const std::vector<WheelCommand>& commands, float dt) {
   btRaycastVehicle& v = *impl_->vehicle;
+  // Straight into the wheels (what applyEngineForce, setBrake and setSteeringValue write).
   for (int i = 0; i < v.getNumWheels() && static_cast<size_t>(i) < commands.size(); ++i) {
-    v.applyEngineForce(commands[i].engineForce, i);
+    btWheelInfo& w = v.m_wheelInfo[i];
+    w.m_engineForce = commands[i].engineForce;
     // Bullet's brake is the largest impulse a wheel's rolling friction may apply in one step.
-    v.setBrake(commands[i].brakeForce * dt, i);
-    v.setSteeringValue(commands[i].steer, i);
+    w.m_brake = commands[i].brakeForce * dt;
+    w.m_steering = commands[i].steer;
   }
-  // The box of this step's wheel rays, as the raycast vehicle will cast them (from each
-  // hard point along the suspension, rest length plus radius): one broadphase query for all.
-  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
-  for (int i = 0; i < v.getNumWheels(); ++i) {
-    btWheelInfo& w = v.getWheelInfo(i);
-    v.updateWheelTransformsWS(w, false);
-    const btVector3& from = w.m_raycastInfo.m_hardPointWS;
-    btVector3 to = from + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
-    lo.setMin(from);
-    lo.setMin(to);
-    hi.setMax(from);
-    hi.setMax(to);
-  }
-  impl_->raycaster->Gather(lo, hi);
+  impl_->raycaster->Gather(v);
   v.updateVehicle(dt);
   impl_->raycaster->Release();
   for (int i = 0; i < v.getNumWheels(); ++i) {
-    const btWheelInfo& w = v.getWheelInfo(i);
+    const btWheelInfo& w = v.m_wheelInfo[i];
     WheelReport& r = reports_[static_cast<size_t>(i)];
     r.grounded = w.m_raycastInfo.m_isInContact;
     r.suspensionLength = r.grounded ? w.m_raycastInfo.m_suspensionLength : impl_->tune.suspensionRestLength;
@@ -126,7 +122,6 @@ bool BulletVehicle::Step(physics::PhysicsWorld& physics, const physics::Rigidbod
     r.rotation = w.m_rotation;
     r.contactNormal = r.grounded ? Vec(w.m_raycastInfo.m_contactNormalWS) : engine::Vec3{0, 1, 0};
   }
-  return true;
 }
 
 engine::Vec3 BulletVehicle::groundNormal() const {

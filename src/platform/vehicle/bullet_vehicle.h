@@ -38,10 +38,16 @@ class BulletVehicle {
   ~BulletVehicle();
 
   void SetTune(const VehicleTune& tune, float chassisMass);
-  // One step before the physics world's: casts the wheel rays and applies the suspension, drive,
-  // brake and tyre impulses to the chassis. False when the body is not in the physics world.
-  bool Step(physics::PhysicsWorld& physics, const physics::Rigidbody& body, const std::vector<WheelCommand>& commands,
-            float dt);
+  // Before a step: the Bullet side brought up to date (rebuilt with the physics world, or for
+  // another body). False when the body is not in the physics world or cannot move; then the
+  // chassis calls below must not be made this step.
+  bool Prepare(physics::PhysicsWorld& physics, const physics::Rigidbody& body);
+  // The chassis's velocity, read and written straight on the Bullet side (after Prepare).
+  engine::Vec3 chassisVelocity() const;
+  void SetChassisVelocity(const engine::Vec3& v);
+  // One step before the physics world's (after Prepare): casts the wheel rays and applies the
+  // suspension, drive, brake and tyre impulses to the chassis.
+  void Step(const std::vector<WheelCommand>& commands, float dt);
   // Holds a standing bus still: what the step would leave of its velocity along the ground
   // (gravity included) and its turning about the ground's normal is taken away.
   void HoldStill(float dt);

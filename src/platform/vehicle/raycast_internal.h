@@ -1,5 +1,6 @@
 #pragma once
 // Inside the vehicle package: the Bullet raycaster of the wheels.
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <BulletDynamics/Vehicle/btVehicleRaycaster.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -12,21 +13,32 @@ namespace vehicle {
 const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                                  const btCollisionObject* skip, btVector3& point, btVector3& normal, btScalar& fraction);
 
-// Wheel rays that pass through trigger zones, light props and the bus's own body.
-class SkipTriggersRaycaster : public btVehicleRaycaster {
+// Whether a wheel ray of the package stops at an object: it passes through trigger zones and
+// light props.
+bool StopsWheels(const btCollisionObject& object);
+
+// Wheel rays tested exactly against the boxes they may stop at (every collider of the physics
+// layer is a box): never the chassis itself, and only objects `stopsAt` accepts (every other
+// object when it is null).
+class WheelRaycaster : public btVehicleRaycaster {
  public:
-  SkipTriggersRaycaster(btCollisionWorld* world, const btCollisionObject* chassis) : world_(world), chassis_(chassis) {}
+  using StopsAt = bool (*)(const btCollisionObject& object);
+  WheelRaycaster(btCollisionWorld* world, const btCollisionObject* chassis, StopsAt stopsAt)
+      : world_(world), chassis_(chassis), stopsAt_(stopsAt) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
-  // The wheels of one step share one broadphase query: the solid objects whose bounds meet the
-  // box from `min` to `max` are gathered, and the rays until Release are tested against those
-  // alone. Every such ray must lie inside the box.
-  void Gather(const btVector3& min, const btVector3& max);
+  // The wheels of one step of `vehicle` share one broadphase query: the objects whose bounds
+  // meet the box of all its wheel rays (from each connection point along its suspension, rest
+  // length plus radius, as the raycast vehicle casts them) are gathered, and the rays until
+  // Release are tested against those alone. The box is found from the chassis's pose, without
+  // the wheels' poses, which the vehicle works out itself in its step.
+  void Gather(const btRaycastVehicle& vehicle);
   void Release();
 
  private:
   btCollisionWorld* world_;
   const btCollisionObject* chassis_;
+  StopsAt stopsAt_;
   bool gathered_ = false;
   std::vector<const btCollisionObject*> near_;
 };

@@ -68,6 +68,33 @@ engine::Quat Nlerp(engine::Quat a, const engine::Quat& b, float t) {
 
 float Dot(const engine::Vec3& a, const engine::Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 
+// Degrees wrapped to [0, 360), exactly as fmod wraps them but without its loop: a float has at
+// most 24 significant bits, so its quotient by 360 in double never rounds onto a whole number
+// and the remainder comes out exact. Past 2^40 degrees (never reached by rolling) fmod serves.
+float WrapDegrees(float degrees) {
+  constexpr double kExactBelow = 1099511627776.0;  // 2^40
+  double d = degrees;
+  float w = std::fabs(d) < kExactBelow ? static_cast<float>(d - 360.0 * std::trunc(d / 360.0)) : std::fmod(degrees, 360.0f);
+  return w < 0 ? w + 360.0f : w;
+}
+
+// The sine and cosine of half a wheel's angle (degrees: its roll or its steering).
+struct HalfAngle {
+  float sin = 0, cos = 1;
+};
+HalfAngle HalfAngleOf(float degrees) {
+  const float half = degrees * kDegToRad * 0.5f;
+  return {std::sin(half), std::cos(half)};
+}
+
+// A wheel's turn in the root's frame: steered about up, then rolled about its axle, as
+// Quat::FromEuler({spin, steer, 0}) gives it, written out with the steering's half angle given,
+// so that wheels steered alike share it.
+engine::Quat WheelTurn(float spinDegrees, const HalfAngle& steer) {
+  const HalfAngle roll = HalfAngleOf(spinDegrees);
+  return {steer.cos * roll.sin, steer.sin * roll.cos, -(steer.sin * roll.sin), steer.cos * roll.cos};
+}
+
 // The engine speed (rpm) a gear turns at, at a road speed (m/s) on wheels of that radius.
 float EngineRpmAt(float roadSpeed, float wheelRadius, float gearRatio, float finalDrive) {
   float wheelRpm = std::fabs(roadSpeed) / (2 * kPi * wheelRadius) * 60;
@@ -84,6 +111,15 @@ engine::Handle<Vehicle>& ActiveHandle() {
 Vehicle* ActivePlayerVehicle() { return ActiveHandle().Get(); }
 
 void ResetActivePlayerVehicle() { ActiveHandle().Reset(); }
+
+physics::Rigidbody* Vehicle::Body() {
+  physics::Rigidbody* body = body_.Get();
+  if (body == nullptr) {
+    body = GetComponent<physics::Rigidbody>();
+    body_ = body != nullptr ? body->Self<physics::Rigidbody>() : engine::Handle<physics::Rigidbody>();
+  }
+  return body;
+}
 
 Vehicle::Vehicle() = default;
 Vehicle::~Vehicle() = default;
@@ -107,6 +143,7 @@ void Vehicle::OnEnable() {
 void Vehicle::OnDisable() {
   // The Bullet side is rebuilt when the body comes back.
   bullet_.reset();
+  wheelsStepped_ = false;
 }
 
 void Vehicle::OnDestroy() { bullet_.reset(); }
@@ -156,16 +193,6 @@ int Vehicle::groundedWheels() const {
   return n;
 }
 
-float Vehicle::wheelbase() const {
-  float front = -1e9f, rear = 1e9f;
-  for (const auto& h : wheels_)
-    if (VehicleWheel* w = h.Get()) {
-      front = std::max(front, w->mount_.z);
-      rear = std::min(rear, w->mount_.z);
-    }
-  return front > rear ? front - rear : 6.0f;
-}
-
 float Vehicle::turningRadius() const {
   return wheelbase() / std::tan(std::clamp(tune_.maxSteerAngle, 5.0f, 60.0f) * kDegToRad);
 }
@@ -210,9 +237,9 @@ struct Vehicle::Drivetrain {
 
 // A step: the driver's inputs, the gearbox, the engine, the steering, the rest hold, then the
 // wheels' commands to the Bullet side, which moves the body before the physics world's own
-// step; last the wheels' state for the renderer.
+// step. The wheels' state is read from the Bullet side when the frame shows them (LateUpdate).
 void Vehicle::Step(float dt) {
-  auto* body = GetComponent<physics::Rigidbody>();
+  physics::Rigidbody* body = Body();
   if (body == nullptr || !body->isActiveAndEnabled() || body->isKinematic) {
     speed = 0;
     return;
@@ -225,8 +252,11 @@ void Vehicle::Step(float dt) {
   stepped_ = true;
 
   if (!bullet_) BuildBulletSide(*body);
+  // The Bullet side first, so that the velocity is read (and the air drag written) straight on
+  // the chassis.
+  const bool inWorld = bullet_->Prepare(physics::PhysicsWorld::For(world()), *body);
   ClampInputs();
-  const Motion motion = Measure(*body);
+  const Motion motion = Measure(inWorld ? bullet_->chassisVelocity() : body->velocity());
   speed = motion.kmh;
   const Pedals pedals = ShiftAutomatically(motion);
   const Drivetrain drive = RunEngine(motion, pedals);
@@ -234,11 +264,12 @@ void Vehicle::Step(float dt) {
   UpdateRest(motion, drive);
   const float mass = body->mass > 0 ? body->mass : 1;
   CommandWheels(pedals, drive, mass);
-  ApplyAirDrag(*body, motion, mass, dt);
+  ApplyAirDrag(*body, inWorld, motion, mass, dt);
 
-  if (!bullet_->Step(physics::PhysicsWorld::For(world()), *body, commands_, dt)) return;
+  if (!inWorld) return;
+  bullet_->Step(commands_, dt);
   if (resting_) bullet_->HoldStill(dt);
-  ReadWheels();
+  wheelsStepped_ = true;
 }
 
 void Vehicle::BuildBulletSide(const physics::Rigidbody& body) {
@@ -268,8 +299,15 @@ void Vehicle::BuildBulletSide(const physics::Rigidbody& body) {
                  : wheels.empty()  ? kFallbackWheelRadius
                                    : allRadii / static_cast<float>(wheels.size());
   driveRadius_ = std::isfinite(radius) && radius > kMinWheelRadius ? radius : kFallbackWheelRadius;
+  float front = -1e9f, rear = 1e9f;
+  for (const WheelMount& m : mounts) {
+    front = std::max(front, m.position.z);
+    rear = std::min(rear, m.position.z);
+  }
+  wheelbase_ = front > rear ? front - rear : kDefaultWheelbase;
   commands_.assign(wheels_.size(), WheelCommand{});
   bullet_ = std::make_unique<BulletVehicle>(std::move(mounts), tune_, body.mass);
+  wheelsStepped_ = false;
 }
 
 // Inputs, held to their ranges (a tampered or careless caller cannot break the physics).
@@ -282,10 +320,10 @@ void Vehicle::ClampInputs() {
   if (!std::isfinite(maxEngineTorque) || maxEngineTorque < 0) maxEngineTorque = 0;
 }
 
-Vehicle::Motion Vehicle::Measure(const physics::Rigidbody& body) const {
+Vehicle::Motion Vehicle::Measure(const engine::Vec3& velocity) const {
   Motion m;
   m.forward = Forward();
-  m.velocity = body.velocity();
+  m.velocity = velocity;
   m.forwardSpeed = Dot(m.velocity, m.forward);
   m.kmh = m.forwardSpeed * kMsToKmh;
   return m;
@@ -374,11 +412,18 @@ void Vehicle::UpdateRest(const Motion& motion, const Drivetrain& drive) {
 void Vehicle::CommandWheels(const Pedals& pedals, const Drivetrain& drive, float mass) {
   const float wheels = static_cast<float>(std::max<size_t>(wheels_.size(), 1));
   const float weightShare = mass * kGravity / wheels;
+  const float drivenWheels = static_cast<float>(std::max(drivenWheels_, 1));
   const bool engineHolds = engineRunning && drive.ratio > 0 && pedals.throttle < kPedalDeadZone && drivenWheels_ > 0;
   const float engineBrake =
-      engineHolds ? tune_.engineBrakeTorque * drive.ratio * tune_.finalDrive / driveRadius_ / static_cast<float>(drivenWheels_)
-                  : 0;
-  for (size_t i = 0; i < wheels_.size(); ++i) {
+      engineHolds ? tune_.engineBrakeTorque * drive.ratio * tune_.finalDrive / driveRadius_ / drivenWheels : 0;
+  // What every wheel shares: its part of the drive, of the service brake and of the handbrake
+  // (on the handbrake wheels), and its rolling resistance.
+  const float driveShare = drive.driveForce / drivenWheels;
+  const float serviceBrake = pedals.brake * mass * tune_.brakeDecel / wheels;
+  const float handbrakeShare = handbrake ? mass * tune_.handbrakeDecel / static_cast<float>(std::max(handbrakeWheels_, 1)) : 0;
+  const float rolling = tune_.rollingResistance * weightShare;
+  const float steer = steerAngle_ * kDegToRad;
+  for (size_t i = 0, n = wheels_.size(); i < n; ++i) {
     WheelCommand& c = commands_[i];
     c = WheelCommand{};
     VehicleWheel* w = wheels_[i].Get();
@@ -387,64 +432,79 @@ void Vehicle::CommandWheels(const Pedals& pedals, const Drivetrain& drive, float
     if (w->driven && drive.driveForce != 0) {
       float load = r.grounded ? std::max(r.suspensionForce, weightShare * kMinLoadShare) : 0;
       float grip = tune_.frictionSlip * load;
-      c.engineForce = std::clamp(drive.driveForce / static_cast<float>(drivenWheels_), -grip, grip);
+      c.engineForce = std::clamp(driveShare, -grip, grip);
     }
-    float braking = pedals.brake * mass * tune_.brakeDecel / wheels;
-    if (handbrake && w->handbrake)
-      braking = std::max(braking, mass * tune_.handbrakeDecel / static_cast<float>(handbrakeWheels_));
-    braking += tune_.rollingResistance * weightShare;
+    float braking = serviceBrake;
+    if (handbrake && w->handbrake) braking = std::max(braking, handbrakeShare);
+    braking += rolling;
     if (w->driven) braking += engineBrake;
     if (c.engineForce != 0) braking = 0;  // Bullet ignores a wheel's brake while it drives
     c.brakeForce = braking;
-    if (w->steered) c.steer = steerAngle_ * kDegToRad;
+    if (w->steered) c.steer = steer;
   }
 }
 
-// Air drag, straight on the body, against the direction of travel.
-void Vehicle::ApplyAirDrag(physics::Rigidbody& body, const Motion& motion, float mass, float dt) const {
+// Air drag, straight on the body, against the direction of travel: on the chassis while it is in
+// the physics world, through the body otherwise (and for a body that may sleep, which the
+// physics world wakes when its velocity is set).
+void Vehicle::ApplyAirDrag(physics::Rigidbody& body, bool inWorld, const Motion& motion, float mass, float dt) const {
   float v2 = Dot(motion.velocity, motion.velocity);
   if (tune_.airDrag <= 0 || v2 <= 0.01f) return;
   engine::Vec3 drag = motion.velocity * (-tune_.airDrag * std::sqrt(v2) * dt / mass);
-  body.SetVelocity(motion.velocity + drag);
-}
-
-// What the renderer shows of each wheel: suspension, steering and rolling.
-void Vehicle::ReadWheels() {
-  for (size_t i = 0; i < wheels_.size(); ++i) {
-    VehicleWheel* w = wheels_[i].Get();
-    if (w == nullptr) continue;
-    const WheelReport& r = bullet_->report(i);
-    w->grounded_ = r.grounded;
-    w->suspensionLength_ = r.suspensionLength;
-    w->steerAngle_ = w->steered ? steerAngle_ : 0;
-    float degrees = std::fmod(r.rotation / kDegToRad, 360.0f);
-    w->spin_ = degrees < 0 ? degrees + 360.0f : degrees;
-  }
+  if (inWorld && !body.canSleep) bullet_->SetChassisVelocity(motion.velocity + drag);
+  else body.SetVelocity(motion.velocity + drag);
 }
 
 void Vehicle::LateUpdate() {
   // What the frame shows; a kinematic bus (set down by the game) does not drive.
-  if (auto* body = GetComponent<physics::Rigidbody>(); body != nullptr && body->isActiveAndEnabled())
+  if (physics::Rigidbody* body = Body(); body != nullptr && body->isActiveAndEnabled())
     speed = body->isKinematic ? 0.0f : Dot(body->velocity(), Forward()) * kMsToKmh;
   ShowWheels();
   UpdateLights();
 }
 
+// Each wheel's state from the Bullet side's report of the last step (when a step has run since
+// the last frame), then its pose: suspension, steering and rolling.
 void Vehicle::ShowWheels() {
-  for (const auto& h : wheels_) {
-    VehicleWheel* w = h.Get();
-    if (w == nullptr || !w->mounted_ || w->gameObject().parent() == nullptr) continue;
+  const bool read = wheelsStepped_ && bullet_;
+  wheelsStepped_ = false;
+  // The last steering angle's half angle, shared by the wheels steered alike.
+  float steered = 0;
+  HalfAngle steeredHalf;
+  const engine::Vec3& scale = transform().localScale();
+  const bool unscaled = scale == engine::Vec3{1, 1, 1};
+  auto unscale = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  const engine::GameObject* root = &gameObject();
+  for (size_t i = 0, n = wheels_.size(); i < n; ++i) {
+    VehicleWheel* w = wheels_[i].Get();
+    if (w == nullptr) continue;
+    if (read) {
+      const WheelReport& r = bullet_->report(i);
+      w->grounded_ = r.grounded;
+      w->suspensionLength_ = r.suspensionLength;
+      w->steerAngle_ = w->steered ? steerAngle_ : 0;
+      w->spin_ = WrapDegrees(r.rotation / kDegToRad);
+    }
+    if (!w->mounted_) continue;
+    const engine::GameObject* parent = w->gameObject().parent();
+    if (parent == nullptr) continue;
+    HalfAngle steer;
+    if (w->steerAngle_ != 0) {
+      if (w->steerAngle_ != steered) {
+        steered = w->steerAngle_;
+        steeredHalf = HalfAngleOf(steered);
+      }
+      steer = steeredHalf;
+    }
     // The wheel's centre hangs the suspension length below its mount, in the root's frame; a
     // wheel on a nested child is shown through its parent's frame.
     engine::Vec3 rootLocal = w->mount_ - engine::Vec3{0, w->suspensionLength_, 0};
-    engine::Quat turn = engine::Quat::FromEuler({w->spin_, w->steerAngle_, 0});
-    if (w->gameObject().parent() == &gameObject()) {
+    engine::Quat turn = WheelTurn(w->spin_, steer);
+    if (parent == root) {
       // A wheel right under the root: its local pose is the pose in the root's frame (the
       // root's scale divided out), with no walk up the tree.
-      const engine::Vec3& s = transform().localScale();
-      auto unscale = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
-      w->transform().SetLocalPosition({unscale(rootLocal.x, s.x), unscale(rootLocal.y, s.y), unscale(rootLocal.z, s.z)});
-      w->transform().SetLocalRotation(turn);
+      if (!unscaled) rootLocal = {unscale(rootLocal.x, scale.x), unscale(rootLocal.y, scale.y), unscale(rootLocal.z, scale.z)};
+      w->transform().SetLocalPositionAndRotation(rootLocal, turn);
       continue;
     }
     engine::Vec3 worldPos = transform().position() + transform().rotation().Rotate(rootLocal);

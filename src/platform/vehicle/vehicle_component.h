@@ -92,8 +92,9 @@ class Vehicle : public engine::Component {
   // Applies the tune the package settings give this vehicle now.
   void RefreshTune();
   int gearCount() const { return static_cast<int>(tune_.gearRatios.size()); }
-  // Front axle to rear axle, from the wheels' mounts (6 m until the wheels are known).
-  float wheelbase() const;
+  // Front axle to rear axle, from the mounts of the wheels it was last built with (6 m until the
+  // wheels are known).
+  float wheelbase() const { return wheelbase_; }
   // The radius of the tightest turn at walking pace (full lock).
   float turningRadius() const;
 
@@ -147,17 +148,19 @@ class Vehicle : public engine::Component {
   void Step(float dt);
   void BuildBulletSide(const physics::Rigidbody& body);
   void ClampInputs();
-  Motion Measure(const physics::Rigidbody& body) const;
+  Motion Measure(const engine::Vec3& velocity) const;
   Pedals ShiftAutomatically(const Motion& motion);
   Drivetrain RunEngine(const Motion& motion, const Pedals& pedals);
   void SteerWheels(const Motion& motion, float dt);
   void UpdateRest(const Motion& motion, const Drivetrain& drive);
   void CommandWheels(const Pedals& pedals, const Drivetrain& drive, float mass);
-  void ApplyAirDrag(physics::Rigidbody& body, const Motion& motion, float mass, float dt) const;
-  void ReadWheels();
+  void ApplyAirDrag(physics::Rigidbody& body, bool inWorld, const Motion& motion, float mass, float dt) const;
   void ShowWheels();
   void UpdateLights();
 
+  // The rigid body beside it, found once and again only when that one is gone.
+  physics::Rigidbody* Body();
+  engine::Handle<physics::Rigidbody> body_;
   VehicleTune tune_;
   std::unique_ptr<BulletVehicle> bullet_;
   std::vector<engine::Handle<VehicleWheel>> wheels_;  // in the Bullet side's wheel order
@@ -165,6 +168,8 @@ class Vehicle : public engine::Component {
   int drivenWheels_ = 0;
   int handbrakeWheels_ = 0;
   float driveRadius_ = 0.5f;  // the driven wheels' mean radius: road speed to engine speed
+  static constexpr float kDefaultWheelbase = 6.0f;
+  float wheelbase_ = kDefaultWheelbase;
   std::shared_ptr<VehicleDriver> driver_;
   float steerAngle_ = 0;      // degrees of the road wheels, smoothed towards the input
   bool resting_ = false;
@@ -173,6 +178,7 @@ class Vehicle : public engine::Component {
   engine::Vec3 previousPosition_;  // before the last step
   engine::Quat previousRotation_;
   bool stepped_ = false;           // a step has run since it was enabled or stopped by hand
+  bool wheelsStepped_ = false;     // the Bullet side has stepped since the wheels were last shown
   float Blend() const;
 };
 

@@ -1,5 +1,6 @@
 #include "vehicle_raycaster.h"
 
+#include <LinearMath/btAabbUtil2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -12,9 +13,13 @@ namespace vehicle {
 
 namespace {
 
-// What a wheel ray or the camera's ray never stops at: triggers, light props and `skip`.
-bool PassesThrough(const btCollisionObject* object, const btCollisionObject* skip) {
-  return object == skip || physics::BulletAccess::IsTrigger(*object) || physics::BulletAccess::Layer(*object) == kPropLayer;
+// Some margin (m) around the box of a step's wheel rays, against rounding: a wider box only
+// gathers more objects to test, never a different hit.
+constexpr btScalar kGatherMargin = 0.01f;
+
+// Whether a ray may stop at `object`: never `skip`, and only what `stopsAt` accepts.
+bool Stops(const btCollisionObject* object, const btCollisionObject* skip, WheelRaycaster::StopsAt stopsAt) {
+  return object != skip && (stopsAt == nullptr || stopsAt(*object));
 }
 
 // The closest box along a ray: every collider of the physics layer is a box (alone, or a child
@@ -24,11 +29,13 @@ bool PassesThrough(const btCollisionObject* object, const btCollisionObject* ski
 struct BoxRay : btBroadphaseRayCallback {
   btVector3 from, to;
   const btCollisionObject* skip;
+  WheelRaycaster::StopsAt stopsAt;
   btScalar fraction = 1;
   btVector3 normal{0, 1, 0};
   const btCollisionObject* hit = nullptr;
 
-  BoxRay(const btVector3& f, const btVector3& t, const btCollisionObject* s) : from(f), to(t), skip(s) {
+  BoxRay(const btVector3& f, const btVector3& t, const btCollisionObject* s, WheelRaycaster::StopsAt stops)
+      : from(f), to(t), skip(s), stopsAt(stops) {
     btVector3 d = to - from;
     btVector3 dir = d.fuzzyZero() ? btVector3(0, -1, 0) : d.normalized();
     for (int i = 0; i < 3; ++i) {
@@ -70,8 +77,7 @@ struct BoxRay : btBroadphaseRayCallback {
 
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (PassesThrough(object, skip)) return true;
-    Test(object);
+    if (Stops(object, skip, stopsAt)) Test(object);
     return true;
   }
 
@@ -104,32 +110,50 @@ struct BoxRay : btBroadphaseRayCallback {
 // The objects a wheel ray may stop at whose bounds meet a box, in the broadphase's order.
 struct Near : btBroadphaseAabbCallback {
   const btCollisionObject* skip;
+  WheelRaycaster::StopsAt stopsAt;
   std::vector<const btCollisionObject*>& out;
-  Near(const btCollisionObject* s, std::vector<const btCollisionObject*>& o) : skip(s), out(o) {}
+  Near(const btCollisionObject* s, WheelRaycaster::StopsAt stops, std::vector<const btCollisionObject*>& o)
+      : skip(s), stopsAt(stops), out(o) {}
   bool process(const btBroadphaseProxy* proxy) override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    if (!PassesThrough(object, skip)) out.push_back(object);
+    if (Stops(object, skip, stopsAt)) out.push_back(object);
     return true;
   }
 };
 
 }  // namespace
 
-void SkipTriggersRaycaster::Gather(const btVector3& min, const btVector3& max) {
+bool StopsWheels(const btCollisionObject& object) {
+  return !physics::BulletAccess::IsTrigger(object) && physics::BulletAccess::Layer(object) != kPropLayer;
+}
+
+void WheelRaycaster::Gather(const btRaycastVehicle& vehicle) {
+  btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+  for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+    const btWheelInfo& w = vehicle.getWheelInfo(i);
+    const btVector3& from = w.m_chassisConnectionPointCS;
+    btVector3 to = from + w.m_wheelDirectionCS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+    lo.setMin(from);
+    lo.setMin(to);
+    hi.setMax(from);
+    hi.setMax(to);
+  }
+  btVector3 worldLo, worldHi;
+  btTransformAabb(lo, hi, kGatherMargin, vehicle.getChassisWorldTransform(), worldLo, worldHi);
   near_.clear();
-  Near near(chassis_, near_);
-  world_->getBroadphase()->aabbTest(min, max, near);
+  Near near(chassis_, stopsAt_, near_);
+  world_->getBroadphase()->aabbTest(worldLo, worldHi, near);
   gathered_ = true;
 }
 
-void SkipTriggersRaycaster::Release() {
+void WheelRaycaster::Release() {
   gathered_ = false;
   near_.clear();
 }
 
 const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
                                  const btCollisionObject* skip, btVector3& point, btVector3& normal, btScalar& fraction) {
-  BoxRay ray(from, to, skip);
+  BoxRay ray(from, to, skip, &StopsWheels);
   world.getBroadphase()->rayTest(from, to, ray);
   if (ray.hit == nullptr) return nullptr;
   fraction = ray.fraction;
@@ -138,25 +162,20 @@ const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from,
   return ray.hit;
 }
 
-void* SkipTriggersRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-  btScalar fraction = 1;
-  const btCollisionObject* hit = nullptr;
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+  BoxRay ray(from, to, chassis_, stopsAt_);
   if (gathered_) {
-    BoxRay ray(from, to, chassis_);
     for (const btCollisionObject* object : near_) ray.Test(object);
-    if (ray.hit == nullptr) return nullptr;
-    hit = ray.hit;
-    fraction = ray.fraction;
-    result.m_hitPointInWorld = from.lerp(to, fraction);
-    result.m_hitNormalInWorld = ray.normal;
   } else {
-    hit = CastRay(*world_, from, to, chassis_, result.m_hitPointInWorld, result.m_hitNormalInWorld, fraction);
+    world_->getBroadphase()->rayTest(from, to, ray);
   }
-  if (hit == nullptr) return nullptr;
-  result.m_distFraction = fraction;
+  if (ray.hit == nullptr) return nullptr;
+  result.m_hitPointInWorld = from.lerp(to, ray.fraction);
+  result.m_hitNormalInWorld = ray.normal;
+  result.m_distFraction = ray.fraction;
   // The raycast vehicle only needs to know that something was hit; friction acts against a
   // fixed ground, as Bullet's own raycaster does.
-  return const_cast<btCollisionObject*>(hit);
+  return const_cast<btCollisionObject*>(ray.hit);
 }
 
 bool CastPastTriggers(engine::World& world, const engine::Vec3& from, const engine::Vec3& to,
