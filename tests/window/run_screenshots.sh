@@ -6,6 +6,5 @@ set -euo pipefail
 game="$1" assets="$2" checker="$3" scenario="$4" checks="$5" out="$6"
 rm -rf "$out"
 mkdir -p "$out"
-export LIBGL_ALWAYS_SOFTWARE=1
-"$(dirname "$0")/with_display.sh" "$game" --assets "$assets" play --window --script "$scenario" --screenshot-dir "$out"
+"$(dirname "$0")/../virtual_display.sh" "$game" --assets "$assets" play --window --script "$scenario" --screenshot-dir "$out"
 "$checker" "$checks" "$out"
