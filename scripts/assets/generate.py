@@ -89,7 +89,7 @@ MATERIALS["Building"] = {"color": LOOK["Building"]["color"], "texture": "buildin
 # Textures with the colour a window without their pictures fills them with.
 TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
 # Symbols the window draws for sprites the catalog keeps by hand (look.json).
-ICONS = {"icon_lock": "lock", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
+ICONS = {"icon_lock": "lock", "level_padlock": "lock_tile", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
 # Sprites: (size, colour[, the symbol a window draws in place of the plain colour]); the words
 # some show over their colour.
 SPRITES = {
