@@ -422,7 +422,9 @@ def scene():
             button("Lights", [420, 470, 0], ui, hud, "Dimper_lights_Bus", size=(120, 120), label="Flash"),
             button("Reset", [860, 310, 0], "GameManager", "vehicle_Controller", "resetBus", size=(120, 120), label="Reset",
                    active=False),
-            button("StartEngine", [0, -420, 0], ui, hud, "EngineStart", sprite="engine_button", size=(300, 150), label="Engine",
+            # Beside the pedals, over the ground right of the lane: the middle of the screen's
+            # foot is the road behind the bus, where a player backing up looks.
+            button("StartEngine", [560, -170, 0], ui, hud, "EngineStart", sprite="engine_button", size=(240, 130), label="Engine",
                    active=False),
         ], size=(1920, 1080), layer=5),
         obj("Controls", [0, 0, 0], None, [

@@ -204,8 +204,8 @@ void DrawControlIcon(ImDrawList& list, ImFont* font, vehicle::VehicleControl con
   const float line = std::max(1.5f, s * 0.06f);
   const float label = std::max(8.0f, std::min(30.0f * unit, s * 0.22f));
   auto pedal = [&](const char* word, float width) {
-    // A pedal with grips above its word.
-    float pw = w * width, ph = h * 0.5f, top = r.y0 + h * 0.14f;
+    // A pedal with grips above its word; held, it is pushed down and in, as a foot would.
+    float pw = w * width * (held ? 0.92f : 1.0f), ph = h * (held ? 0.44f : 0.5f), top = r.y0 + h * (held ? 0.2f : 0.14f);
     ImVec2 a(c.x - pw / 2, top), b(c.x + pw / 2, top + ph);
     list.AddRect(a, b, ink, pw * 0.18f, 0, line);
     for (int k = 1; k <= 3; ++k) {
