@@ -82,19 +82,31 @@ void BM_GameplayPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GameplayPhysicsStep)->Unit(benchmark::kMicrosecond);
 
-// A level played from its scene load to its win panel, as a scenario does it: the game time it
-// covers against the wall time it takes.
+// A level played from its scene load to its win panel, as a scenario does it: the cutscene, the
+// engine started (parking), the drive along the level's route by the autopilot and the win panel,
+// in a game process of its own. Every level of both modes, by mode and level number: the game time
+// it covers against the wall time it takes.
 void BM_LevelPlayed(benchmark::State& state) {
   const bool stunt = state.range(0) == 1;
+  const int level = static_cast<int>(state.range(1));
   std::string text = std::string("start\nset ModeSelection.currentMode ") + (stunt ? "1" : "0") +
-                     "\nset LevelSelection.currentlevel 9\nload-scene gameplay\n" +
+                     "\nset LevelSelection.currentlevel " + std::to_string(level - 1) + "\nload-scene gameplay\n" +
                      (stunt ? "wait-until active UI_Handler.ControllerButtons true within 6.1\n"
                             : "wait-until active UI_Handler.StartEngine_button true within 5.1\npress UI_Handler.EngineStart\n") +
                      "drive-route\nwait-until active UI_Handler.WinPanel true within 6\n";
   app::Script script = app::ParseScript("level", text);
-  state.SetLabel(stunt ? "stunt level 10" : "parking level 10");
+  state.SetLabel(std::string(stunt ? "stunt" : "parking") + " level " + std::to_string(level));
   bench::TimeScenario(state, script, "level-played", "the level was not won");
 }
-BENCHMARK(BM_LevelPlayed)->ArgName("stunt")->Arg(0)->Arg(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+void EveryLevel(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"stunt", "level"});
+  for (int stunt = 0; stunt <= 1; ++stunt)
+    for (int level = 1; level <= progress::kLevelsPerMode; ++level) b->Args({stunt, level});
+}
+BENCHMARK(BM_LevelPlayed)
+    ->Apply(EveryLevel)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,8 +2,9 @@
 """Times the window's frames: plays bench/window_frames.scenario in the game's window with
 --stats, in passes, and prints each scene's median frame beside the bare frame (clear and
 present, nothing drawn) timed between its frames in the same run, with their ratio. A figure is
-the median of its passes; a ratio is taken within a pass. Without a display it runs under
-xvfb-run with Mesa's software renderer, as the window's tests do.
+the median of its passes; a ratio is taken within a pass. Without a display it runs under a
+virtual display of its own (tests/virtual_display.sh) with Mesa's software renderer, as the
+window's tests do.
 
     bench/window_frames.py [--game build/release/busgame] [--passes 3] [--scenario FILE]
 """
@@ -23,9 +24,10 @@ def one_pass(game, scenario):
     command = [game, "play", "--window", "--script", scenario, "--stats"]
     env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1")
     if not env.get("DISPLAY"):
-        if shutil.which("xvfb-run") is None:
-            sys.exit("no display and no xvfb-run (scripts/install-deps.sh installs it)")
-        command = ["xvfb-run", "-a", "-s", "-screen 0 1280x720x24"] + command
+        if shutil.which("Xvfb") is None:
+            sys.exit("no display and no Xvfb (scripts/install-deps.sh installs it)")
+        here = os.path.dirname(os.path.abspath(__file__))
+        command = [os.path.join(here, "..", "tests", "virtual_display.sh")] + command
     out = subprocess.run(command, env=env, capture_output=True, text=True)
     if out.returncode != 0:
         sys.exit("the benchmark scenario failed:\n" + out.stdout + out.stderr)

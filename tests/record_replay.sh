@@ -8,8 +8,7 @@ game="$1" assets="$2" scenario="$3" out="$4" mode="${5:-headless}"
 rm -rf "$out"
 mkdir -p "$out"
 if [ "$mode" = window ]; then
-  export LIBGL_ALWAYS_SOFTWARE=1
-  xvfb-run -a -s "-screen 0 1280x720x24" "$game" --assets "$assets" play --window --script "$scenario" --record "$out/session.scenario"
+  "$(dirname "$0")/virtual_display.sh" "$game" --assets "$assets" play --window --script "$scenario" --record "$out/session.scenario"
 else
   "$game" --assets "$assets" run --record "$out/session.scenario" "$scenario"
 fi

@@ -152,6 +152,13 @@ Outcome ScenarioContext::Evaluate(const CheckCall& check) {
   return check.row->evaluate(*this, check);
 }
 
+Outcome ScenarioContext::EvaluateQuietly(const CheckCall& check) {
+  explaining_ = false;
+  Outcome o = Evaluate(check);
+  explaining_ = true;
+  return o;
+}
+
 Component* ScenarioContext::TheComponent(const engine::TypeInfo& type, std::string& error) {
   const uint64_t tree = game_->world().treeVersion();
   FoundComponent& found = foundComponents_[&type];
@@ -187,32 +194,66 @@ GameObject* ScenarioContext::FindObject(const std::string& name) {
   return object;
 }
 
-ScenarioContext::FieldRef ScenarioContext::ResolveField(const std::string& ref) {
-  FieldRef r;
+const ScenarioContext::ParsedField& ScenarioContext::ParseField(const std::string& ref) {
+  if (auto it = parsedFields_.find(ref); it != parsedFields_.end()) return it->second;
+  ParsedField p;
   std::string type, field;
-  if (!SplitFieldRef(ref, type, field, r.index)) {
-    r.error = "\"" + ref + "\" is not Type.field";
+  if (!SplitFieldRef(ref, type, field, p.index)) {
+    p.error = "\"" + ref + "\" is not Type.field";
+  } else if ((p.type = TypeRegistry::Find(type)) == nullptr) {
+    p.error = "unknown type " + type;
+  } else if ((p.field = p.type->FindStatic(field)) != nullptr) {
+    p.isStatic = true;
+  } else if ((p.field = p.type->FindField(field)) == nullptr) {
+    p.error = type + " has no field " + field;
+  }
+  return parsedFields_.emplace(ref, std::move(p)).first->second;
+}
+
+ScenarioContext::FieldRef ScenarioContext::ResolveField(const std::string& ref) { return ResolveField(ParseField(ref)); }
+
+ScenarioContext::FieldRef ScenarioContext::ResolveField(const ParsedField& p) {
+  FieldRef r;
+  r.index = p.index;
+  if (!p.error.empty()) {
+    r.error = p.error;
     return r;
   }
-  const engine::TypeInfo* info = TypeRegistry::Find(type);
-  if (info == nullptr) {
-    r.error = "unknown type " + type;
-    return r;
-  }
-  if ((r.field = info->FindStatic(field)) != nullptr) return r;
-  r.field = info->FindField(field);
-  if (r.field == nullptr) {
-    r.error = type + " has no field " + field;
-    return r;
-  }
+  r.field = p.field;
+  if (p.isStatic) return r;
   if (!game_) {
     r.error = "the game is not running";
     r.field = nullptr;
     return r;
   }
-  r.component = TheComponent(*info, r.error);
+  r.component = TheComponent(*p.type, r.error);
   if (r.component == nullptr) r.field = nullptr;
   return r;
+}
+
+const ScenarioContext::ParsedRef& ScenarioContext::Parse(const std::string& ref) {
+  if (auto it = parsedRefs_.find(ref); it != parsedRefs_.end()) return it->second;
+  ParsedRef p;
+  p.error = CheckReferenceSyntax(ref);
+  if (p.error.empty()) {
+    size_t slash = ref.find('/');
+    p.base = ref.substr(0, slash);
+    size_t dot = p.base.find('.');
+    if ((p.row = Table::Get().FindReference(p.base, p.operand)) == nullptr && dot != std::string::npos &&
+        TypeRegistry::Find(p.base.substr(0, dot)) != nullptr)
+      p.fieldRef = &ParseField(p.base);
+    while (slash != std::string::npos) {
+      size_t next = ref.find('/', slash + 1);
+      ParsedRef::Step step;
+      step.name = ref.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
+      // The syntax check above keeps a numeric step within 32 bits.
+      step.numeric = step.name.find_first_not_of("0123456789") == std::string::npos &&
+                     std::from_chars(step.name.data(), step.name.data() + step.name.size(), step.index).ec == std::errc();
+      p.steps.push_back(std::move(step));
+      slash = next;
+    }
+  }
+  return parsedRefs_.emplace(ref, std::move(p)).first->second;
 }
 
 GameObject* ScenarioContext::Resolve(const std::string& ref, std::string& error) {
@@ -220,23 +261,20 @@ GameObject* ScenarioContext::Resolve(const std::string& ref, std::string& error)
     error = "the game is not running";
     return nullptr;
   }
-  if (std::string syntax = CheckReferenceSyntax(ref); !syntax.empty()) {
-    error = syntax;
+  const ParsedRef& p = Parse(ref);
+  if (!p.error.empty()) {
+    error = p.error;
     return nullptr;
   }
-  size_t slash = ref.find('/');
-  std::string base = ref.substr(0, slash);
   GameObject* object = nullptr;
-  size_t dot = base.find('.');
-  std::string operand;
-  if (const ReferenceRow* row = Table::Get().FindReference(base, operand)) {
-    object = row->resolve(*this, operand, error);
+  if (p.row != nullptr) {
+    object = p.row->resolve(*this, p.operand, error);
     if (object == nullptr) {
-      if (error.empty()) error = base + " refers to no object";
+      if (error.empty()) error = p.base + " refers to no object";
       return nullptr;
     }
-  } else if (dot != std::string::npos && TypeRegistry::Find(base.substr(0, dot)) != nullptr) {
-    FieldRef f = ResolveField(base);
+  } else if (p.fieldRef != nullptr) {
+    FieldRef f = ResolveField(*p.fieldRef);
     if (f.field == nullptr) {
       error = f.error;
       return nullptr;
@@ -244,30 +282,23 @@ GameObject* ScenarioContext::Resolve(const std::string& ref, std::string& error)
     const void* slot = f.field->slot(f.component);
     object = f.index >= 0 ? f.field->ops->objectAt(slot, f.index) : f.field->ops->object(slot);
     if (object == nullptr) {
-      error = base + " refers to no living object";
+      error = p.base + " refers to no living object";
       return nullptr;
     }
   } else {
-    object = FindObject(base);
+    object = FindObject(p.base);
     if (object == nullptr) {
-      error = "no object named \"" + base + "\"";
+      error = "no object named \"" + p.base + "\"";
       return nullptr;
     }
   }
-  while (slash != std::string::npos) {
-    size_t next = ref.find('/', slash + 1);
-    std::string part = ref.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
-    uint32_t index = 0;
-    // The syntax check above keeps a numeric step within 32 bits.
-    bool numeric = part.find_first_not_of("0123456789") == std::string::npos &&
-                   std::from_chars(part.data(), part.data() + part.size(), index).ec == std::errc();
-    GameObject* child = numeric ? object->GetChild(index) : object->FindChild(part);
+  for (const ParsedRef::Step& step : p.steps) {
+    GameObject* child = step.numeric ? object->GetChild(step.index) : object->FindChild(step.name);
     if (child == nullptr) {
-      error = "\"" + object->name() + "\" has no child " + part;
+      error = "\"" + object->name() + "\" has no child " + step.name;
       return nullptr;
     }
     object = child;
-    slash = next;
   }
   return object;
 }

@@ -103,6 +103,11 @@ class ScenarioContext {
 
   // A check against the current state (a check that needs a game fails without one).
   Outcome Evaluate(const CheckCall& check);
+  // The same, where only whether it holds is wanted (a check waited on fails at every frame
+  // until it holds, and only its last failure is reported): a check may then fail without
+  // saying why. A check asks explaining() before it spends time on its message.
+  Outcome EvaluateQuietly(const CheckCall& check);
+  bool explaining() const { return explaining_; }
 
   // An object by name or path, Type.field[i] (the object that field refers to), or a reference
   // row's word (`bus`, `tag:TAG`); then /n (child n) or /Name (child by name) steps.
@@ -184,6 +189,35 @@ class ScenarioContext {
   std::map<const engine::TypeInfo*, FoundComponent> foundComponents_;
   std::map<std::string, FoundObject, std::less<>> foundObjects_;
   engine::GameObject* FindObject(const std::string& name);
+
+  // What a reference says, read once for all the frames it is evaluated at (the table and the
+  // type registry do not change while scenarios run); what it points at is looked up each time.
+  struct ParsedField {
+    std::string error;  // why it is no Type.field of a known type and field
+    const engine::TypeInfo* type = nullptr;
+    const engine::FieldInfo* field = nullptr;
+    bool isStatic = false;
+    long index = -1;
+  };
+  struct ParsedRef {
+    std::string error;  // the syntax error
+    std::string base;   // up to the first /
+    const ReferenceRow* row = nullptr;
+    std::string operand;                    // of `row`
+    const ParsedField* fieldRef = nullptr;  // a base that is Type.field of a known type
+    struct Step {
+      std::string name;
+      bool numeric = false;
+      uint32_t index = 0;
+    };
+    std::vector<Step> steps;
+  };
+  const ParsedRef& Parse(const std::string& ref);
+  const ParsedField& ParseField(const std::string& ref);
+  FieldRef ResolveField(const ParsedField& parsed);
+  std::map<std::string, ParsedRef, std::less<>> parsedRefs_;
+  bool explaining_ = true;
+  std::map<std::string, ParsedField, std::less<>> parsedFields_;
 };
 
 }  // namespace app

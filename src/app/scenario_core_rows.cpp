@@ -91,12 +91,13 @@ void WaitUntil(ScenarioContext& s, const Command& c) {
   const Operand& within = c.operands[1];
   uint64_t limit = Game::FramesFor(within.number, s.game().options().frameSeconds);
   for (uint64_t frame = 0;; ++frame) {
-    Outcome o = s.Evaluate(check);
+    const bool last = frame >= limit || !s.running();
+    Outcome o = last ? s.Evaluate(check) : s.EvaluateQuietly(check);
     if (o.ok) {
       s.Pass();
       return;
     }
-    if (frame >= limit || !s.running()) {
+    if (last) {
       s.Fail(o.message + " (waited " + within.text() + " s)");
       return;
     }

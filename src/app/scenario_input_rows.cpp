@@ -76,8 +76,10 @@ GameObject* ClickTarget(ScenarioContext& s, const Operand& what, const Operand* 
   std::vector<GameObject*> buttons = BoundButtons(s.game().world(), *type, *op, withArg ? &arg : nullptr, pressable);
   if (buttons.size() == 1) return buttons.front();
   if (buttons.empty() && !noneIsError) return nullptr;
-  error = "expected one active" + std::string(pressable ? ", interactable" : "") + " button bound to " + text +
-          (withArg ? " " + arg.ToString() : "") + ", got " + std::to_string(buttons.size());
+  // Appended piece by piece: GCC 12 takes `" " + std::string&&` for an overlapping copy (-Wrestrict).
+  error = std::string("expected one active") + (pressable ? ", interactable" : "") + " button bound to " + text;
+  if (withArg) error.append(" ").append(arg.ToString());
+  error.append(", got ").append(std::to_string(buttons.size()));
   return nullptr;
 }
 

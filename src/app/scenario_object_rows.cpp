@@ -149,10 +149,14 @@ Outcome CheckField(ScenarioContext& s, const CheckCall& k) {
 }
 
 
-Outcome Boolean(const CheckCall& k, const std::string& name, bool actual) {
+Outcome Boolean(const ScenarioContext& s, const CheckCall& k, const std::string& name, bool actual) {
   const Operand& want = k.operands[1];
   if (want.flag == actual) return Pass();
-  return Got(name + " " + k.row->name + " " + want.text(), actual ? "true" : "false");
+  if (!s.explaining()) return Error("");
+  std::string expected;
+  expected.reserve(name.size() + k.row->name.size() + want.text().size() + 2);
+  expected.append(name).append(" ").append(k.row->name).append(" ").append(want.text());
+  return Got(expected, actual ? "true" : "false");
 }
 
 Outcome CheckText(ScenarioContext& s, const CheckCall& k) {
@@ -271,7 +275,7 @@ Rows ObjectRows() {
                     .operands = {Ref(), Bool()},
                     .help = "whether the object itself is active",
                     .evaluate = [](ScenarioContext& s, const CheckCall& k) {
-                      return OnObject(s, k, [&](GameObject& o, const std::string& name) { return Boolean(k, name, o.activeSelf()); });
+                      return OnObject(s, k, [&](GameObject& o, const std::string& name) { return Boolean(s, k, name, o.activeSelf()); });
                     }});
   checks.push_back({.name = "interactable",
                     .operands = {Ref(), Bool()},
@@ -280,7 +284,7 @@ Rows ObjectRows() {
                       return OnObject(s, k, [&](GameObject& o, const std::string& name) {
                         auto* b = o.GetComponent<engine::Button>();
                         if (b == nullptr) return Error(name + " is not a button");
-                        return Boolean(k, name, b->interactable);
+                        return Boolean(s, k, name, b->interactable);
                       });
                     }});
   checks.push_back({.name = "playing",
@@ -290,7 +294,7 @@ Rows ObjectRows() {
                       return OnObject(s, k, [&](GameObject& o, const std::string& name) {
                         auto* a = o.GetComponent<engine::AudioSource>();
                         if (a == nullptr) return Error(name + " has no audio source");
-                        return Boolean(k, name, a->isPlaying());
+                        return Boolean(s, k, name, a->isPlaying());
                       });
                     }});
   checks.push_back({.name = "text",

@@ -23,14 +23,17 @@ std::string Num(double v);
 // configured field holds (empty, with `error`, when it holds none).
 std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::string& error);
 
-// A check of the object its first operand names, `check(object, "\"name\"")`; the reference's
-// error when it names none.
+// A check of the object its first operand names, `check(object, "\"name\"")` (the name empty
+// while the context is not explaining); the reference's error when it names none.
 template <class Check>
 Outcome OnObject(ScenarioContext& s, const CheckCall& k, Check check) {
   std::string error;
   engine::GameObject* o = s.Resolve(k.operands[0].text(), error);
   if (o == nullptr) return Error(error);
-  return check(*o, "\"" + o->name() + "\"");
+  // Only a failure that is reported names the object.
+  std::string name;
+  if (s.explaining()) name.append("\"").append(o->name()).append("\"");
+  return check(*o, name);
 }
 
 // The object a command's first operand names; null, with the command failed, when none.

@@ -32,6 +32,7 @@
 // `~TOLERANCE` unless the operand says Exact(); in a command a tolerance is an error.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario_script.h"
@@ -50,7 +51,13 @@ struct Outcome {
   std::string message;  // "expected ..., got ..."
 };
 inline Outcome Pass() { return {true, ""}; }
-inline Outcome Got(const std::string& expected, const std::string& got) { return {false, "expected " + expected + ", got " + got}; }
+// Built in one piece: a check waited on fails at every frame until it holds.
+inline Outcome Got(std::string_view expected, std::string_view got) {
+  Outcome o;
+  o.message.reserve(expected.size() + got.size() + 15);
+  o.message.append("expected ").append(expected).append(", got ").append(got);
+  return o;
+}
 inline Outcome Error(const std::string& message) { return {false, message}; }
 
 // Ranges that several rows share.

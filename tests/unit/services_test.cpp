@@ -5,8 +5,10 @@
 
 #include "test_support.h"
 
+#include <atomic>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/game.h"
 #include "engine/timed_worker.h"
@@ -135,6 +137,24 @@ TEST(TimedWorkerTest, TasksRunOnlyWhenTheFrameHandsOverTimeAndInDueOrder) {
   EXPECT_THAT(order, ::testing::ElementsAre(1, 2, 3));
   worker.DeliverDue(1);
   EXPECT_THAT(order, ::testing::ElementsAre(1, 2, 3, 5));
+}
+
+// Tasks scheduled from a thread of their own while the frame waits for a delivery: each one due
+// by then runs within that delivery or the next, and the frame's wait always ends.
+TEST(TimedWorkerTest, TasksScheduledFromAnotherThreadDuringADeliveryRunAndTheFrameGoesOn) {
+  engine::TimedWorker worker;
+  constexpr int kTasks = 20000;
+  std::atomic<int> ran{0};
+  std::atomic<bool> scheduled{false};
+  std::thread other([&] {
+    for (int i = 0; i < kTasks; ++i) worker.After(0, [&] { ran.fetch_add(1, std::memory_order_relaxed); });
+    scheduled = true;
+  });
+  double time = 0;
+  while (!scheduled) worker.DeliverDue(time += 0.001);
+  other.join();
+  worker.DeliverDue(time += 0.001);
+  EXPECT_EQ(ran.load(), kTasks);
 }
 
 }  // namespace

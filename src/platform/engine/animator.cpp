@@ -108,7 +108,6 @@ void Animator::Update() {
     Track& track = it->second;
     if (track.clip == nullptr) continue;
     const AnimationClip& clip = *track.clip;
-    const std::string state = track.state;
     if (!clip.loop && track.time >= clip.length && !track.fresh) continue;
     float from = track.time;
     float to = from + dt;
@@ -129,6 +128,8 @@ void Animator::Update() {
     if (clip.loop && clip.length > 0 && to >= clip.length) {
       for (auto& f : due(0, to - clip.length, true)) calls.push_back(std::move(f));
     }
+    if (calls.empty()) continue;
+    const std::string state = track.state;
     for (const std::string& f : calls) {
       Fire(f);
       if (!IsAlive() || !isActiveAndEnabled()) return;

@@ -14,11 +14,17 @@ TimedWorker::~TimedWorker() {
 }
 
 void TimedWorker::After(double delaySeconds, std::function<void()> task) {
-  std::lock_guard lock(mutex_);
-  double due = current_ + (delaySeconds > 0 ? delaySeconds : 0);
-  // A follow-up with no latency, scheduled by a task, runs within the delivery under way: the
-  // worker looks for due work again before it waits.
-  tasks_.emplace(std::make_pair(due, nextSeq_++), std::move(task));
+  {
+    std::lock_guard lock(mutex_);
+    double due = current_ + (delaySeconds > 0 ? delaySeconds : 0);
+    // A follow-up with no latency, scheduled by a task, runs within the delivery under way: the
+    // worker looks for due work again before it waits.
+    tasks_.emplace(std::make_pair(due, nextSeq_++), std::move(task));
+    if (!delivering_ || due > allowed_ + 1e-9) return;
+  }
+  // Scheduled from another thread while the frame waits: the worker may have run out of due work
+  // and gone to sleep already, and the frame goes on waiting until this task has run.
+  wake_.notify_all();
 }
 
 double TimedWorker::Now() const {

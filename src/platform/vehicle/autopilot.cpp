@@ -151,12 +151,29 @@ Autopilot::Pose Autopilot::Sense(const Vehicle& v) {
   p.guide = {p.position.x + p.forward.x * rearAxle_, p.position.z + p.forward.z * rearAxle_};
   // Speed from the body itself: the vehicle's own `speed` field is refreshed between frames as
   // well as at steps, and a decision must not depend on how the frames fell.
-  if (const auto* body = v.GetComponent<physics::Rigidbody>()) {
+  if (const auto* body = PartsOf(v).body.Get()) {
     engine::Vec3 vel = body->velocity();
     p.speed = vel.x * f.x + vel.y * f.y + vel.z * f.z;
   }
   p.kmh = p.speed * kMsToKmh;
   return p;
+}
+
+namespace {
+template <class T>
+engine::Handle<T> HandleOf(T* c) {
+  return c != nullptr ? c->template Self<T>() : engine::Handle<T>{};
+}
+}  // namespace
+
+const Autopilot::BusParts& Autopilot::PartsOf(const Vehicle& v) {
+  const uint64_t tree = engine::EngineWorld::Of(v.world()).treeVersion();
+  if (parts_.bus.Get() != &v || parts_.tree != tree) {
+    Vehicle& bus = const_cast<Vehicle&>(v);  // for its handle only
+    parts_ = {bus.Self<Vehicle>(), tree, HandleOf(bus.GetComponent<physics::Rigidbody>()),
+              HandleOf(bus.GetComponent<physics::BoxCollider>())};
+  }
+  return parts_;
 }
 
 // --- the leg -------------------------------------------------------------------------------
@@ -396,7 +413,7 @@ float Autopilot::YieldToCrossing(const Vehicle& v, const Pose& pose, const Inten
 
   // The bus: its half extents, and the straight way it goes from its leading end.
   float halfLength = 5.5f, halfWidth = 1.25f;
-  if (const auto* box = v.GetComponent<physics::BoxCollider>()) {
+  if (const auto* box = PartsOf(v).box.Get()) {
     engine::Vec3 h = box->WorldHalfExtents();
     halfLength = h.z;
     halfWidth = h.x;

@@ -148,6 +148,17 @@ class Autopilot : public VehicleDriver {
   float moverSearchIn_ = 0;  // seconds until the moving bodies are looked up again
   float rearAxle_ = 0;       // along the forward axis from the origin
   bool axleKnown_ = false;
+
+  // The driven bus's own body and first box collider, as GetComponent finds them: looked up
+  // again only when the bus or the world's tree (components added, removed, enabled) changed.
+  struct BusParts {
+    engine::Handle<Vehicle> bus;
+    uint64_t tree = 0;
+    engine::Handle<physics::Rigidbody> body;
+    engine::Handle<physics::BoxCollider> box;
+  };
+  const BusParts& PartsOf(const Vehicle& v);
+  BusParts parts_;
 };
 
 }  // namespace vehicle
