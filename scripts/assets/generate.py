@@ -20,7 +20,8 @@ import menu
 import meshes
 import proving_ground
 import textures
-from builder import ASSETS, along, comp, dist, mesh, model, obj, output_path, r3, set_output, write, yaw_of, zone
+from builder import (ASSETS, CHASE_DISTANCE, CHASE_HEIGHT, CHASE_LOOK, along, comp, dist, mesh, model, obj, output_path, r3,
+                     set_output, write, yaw_of, zone)
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -321,13 +322,16 @@ def scene():
     cut_parking = [[0, -30, 25, -40], [2.5, 30, 20, 20], [5, 0, 6, -16]]
     cut_stunt = [[0, -40, 30, 40], [2, 20, 18, -30], [6, 0, 11, -20]]
     objects = [
-        obj("Main Camera", [0, 5, -14], None, [
+        obj("Main Camera", [0, CHASE_HEIGHT, -CHASE_DISTANCE], None, [
             # The far clip is long for the cutscene's wide views; its end shortens it.
             comp("Camera", farClipPlane=2000),
             # Walls and buildings never come between it and the bus, in either mode; it shows the
             # cutscene's flight while that lasts.
-            comp("VehicleCamera", occlusion=True, flights=["ParkingMode/Cutscene", "StuntMode/Cutscene"]),
-            comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0}]),
+            comp("VehicleCamera", occlusion=True, flights=["ParkingMode/Cutscene", "StuntMode/Cutscene"],
+                 height=CHASE_HEIGHT, distance=CHASE_DISTANCE, lookHeight=CHASE_LOOK, swingSeconds=2.0),
+            # The camera move swings the chase view round the bus (round to see a parked bus from
+            # ahead, or out and back on a bus driven on).
+            comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0, "events": [[0.0, "SwingRound"]]}]),
         ], [obj("HitMessages", [0, 0, 12], None, None, [
             obj(name, [x, 2, 0], None, [comp("rotatewith_cam"), model("sign_board", "HitMessage"),
                                        comp("Text", text=msg)], active=False)
