@@ -36,7 +36,7 @@ LOOK = {
     "Asphalt": {"color": [0.24, 0.24, 0.26, 1], "texture": "asphalt", "tile": 5},
     "Kerb": {"color": [0.72, 0.72, 0.7, 1], "texture": "kerb", "tile": 1},
     "Pavement": {"color": [0.62, 0.61, 0.58, 1], "texture": "pavement", "tile": 2.4},
-    "Grass": {"color": [0.3, 0.5, 0.24, 1], "texture": "grass", "tile": 3},
+    "Grass": {"color": [0.22, 0.38, 0.17, 1], "texture": "grass", "tile": 3},
     "Building": {"color": [0.8, 0.78, 0.72, 1], "tile": 6, "wallsOnly": True},
     "Cone": {"color": [1, 0.45, 0.05, 1], "gloss": 0.25}, "ConeStripe": {"color": [0.95, 0.95, 0.95, 1], "gloss": 0.5},
     "ConeBase": {"color": [0.12, 0.12, 0.13, 1]},
@@ -46,7 +46,7 @@ LOOK = {
     "CarWhite": {"color": [0.9, 0.9, 0.9, 1], "gloss": 0.6}, "CarGreen": {"color": [0.1, 0.5, 0.2, 1], "gloss": 0.6},
     "CarGlass": {"color": [0.04, 0.05, 0.07, 0.92], "glass": True}, "CarTrim": {"color": [0.08, 0.08, 0.09, 1]},
     "Rim": {"color": [0.72, 0.73, 0.76, 1], "gloss": 0.7}, "LampLens": {"color": [0.88, 0.89, 0.9, 1], "gloss": 0.9},
-    "ParkingSpot": {"color": [0.2, 1, 0.3, 0.45]}, "ParkedSign": {"color": [1, 0.78, 0.12, 1]},
+    "ParkingSpot": {"color": [0.2, 1, 0.3, 0.45], "emission": 0.35}, "ParkedSign": {"color": [1, 0.78, 0.12, 1]},
     "CheckpointMat": {"color": [1, 0.85, 0.1, 0.4]},
     "BayPaint": {"color": [1, 1, 1, 1], "texture": "bay_lines"}, "RoadArrow": {"color": [1, 1, 1, 0.9], "texture": "road_arrow"},
     "Finish": {"color": [1, 1, 1, 0.5]}, "Track": {"color": [0.5, 0.5, 0.54, 1], "texture": "concrete", "tile": 4},
@@ -90,7 +90,7 @@ MATERIALS["Building"] = {"color": LOOK["Building"]["color"], "texture": "buildin
 # Textures with the colour a window without their pictures fills them with.
 TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
 # Symbols the window draws for sprites the catalog keeps by hand (look.json).
-ICONS = {"icon_lock": "lock", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
+ICONS = {"icon_lock": "lock", "level_padlock": "lock_tile", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
 # Sprites: (size, colour[, the symbol a window draws in place of the plain colour]); the words
 # some show over their colour.
 SPRITES = {
@@ -176,6 +176,7 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
+    children += lawn_edging([0, -30], [60, 20])
     # Fields round the yard out to where the fog hides everything, only seen: four strips that
     # leave the yard's own ground alone, so that no pixel is shaded twice.
     for i, (centre, size) in enumerate((([0, 490], [1400, 500]), ([0, -410], [1400, 500]), ([450, 40], [500, 400]),
@@ -187,6 +188,20 @@ def environment():
     # ground and far around it.
     children.append(zone("FailZone", [0, -6, 40], [1200, 6, 1200], tag="LevelFail"))
     write("resources/ParkingLevels_Env.json", {"objects": [obj("ParkingLevels_Env", [0, 0, 0], None, None, children)]})
+
+
+def lawn_edging(centre, size):
+    """A kerb round the lawn behind the start and trees on it: a park beside the yard, which no
+    player takes for the green bay they are told to park in. Only seen, like the streets."""
+    out = []
+    (cx, cz), (w, d) = centre, size
+    for i, (x, z, kerb) in enumerate(((cx, cz - d / 2, [w + 0.3, 0.14, 0.3]), (cx, cz + d / 2, [w + 0.3, 0.14, 0.3]),
+                                      (cx - w / 2, cz, [0.3, 0.14, d]), (cx + w / 2, cz, [0.3, 0.14, d]))):
+        out.append(obj("LawnKerb%d" % (i + 1), [x, 0.07, z], None, [mesh("Box", "Kerb", kerb)]))
+    tree = model("tree", "Leaves")
+    for i, (x, z) in enumerate(((-22, -34), (-9, -26), (4, -35), (16, -25), (25, -33))):
+        out.append(obj("LawnTree%d" % (i + 1), [cx + x, 0.02, z], [0, (i * 71) % 360, 0], [tree]))
+    return out
 
 
 def streets():
@@ -411,7 +426,9 @@ def scene():
             button("Lights", [420, 470, 0], ui, hud, "Dimper_lights_Bus", size=(120, 120), label="Flash"),
             button("Reset", [860, 310, 0], "GameManager", "vehicle_Controller", "resetBus", size=(120, 120), label="Reset",
                    active=False),
-            button("StartEngine", [0, -420, 0], ui, hud, "EngineStart", sprite="engine_button", size=(300, 150), label="Engine",
+            # Beside the pedals, over the ground right of the lane: the middle of the screen's
+            # foot is the road behind the bus, where a player backing up looks.
+            button("StartEngine", [560, -170, 0], ui, hud, "EngineStart", sprite="engine_button", size=(240, 130), label="Engine",
                    active=False),
         ], size=(1920, 1080), layer=5),
         obj("Controls", [0, 0, 0], None, [

@@ -368,7 +368,7 @@ def level_selection():
         ], [
             label(str(i + 1), 96, name="Number"),
             ui("Selected", [0, -96, 0], [160, 22], [image("quality_mark")], active=False),
-            ui("Lock", [68, 68, 0], [72, 72], [image("icon_lock")]),
+            ui("Lock", [0, 0, 0], [220, 220], [image("level_padlock", hits=False)]),
             button("Badge", [-68, 68, 0], [72, 72], "icon_video", [call(LEVELS, "LevelSelection", "Rewarded_Videad")], "AD",
                    28, active=False),
         ])
