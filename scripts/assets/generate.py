@@ -55,8 +55,11 @@ LOOK = {
     "Obstacle": {"color": [0.8, 0.1, 0.5, 1], "gloss": 0.3},
     "StuntGround": {"color": [0.32, 0.52, 0.3, 1], "texture": "grass", "tile": 4},
     "HitMessage": {"color": [0.82, 0.12, 0.1, 1], "gloss": 0.3}, "SignEdge": {"color": [0.96, 0.96, 0.96, 1]},
-    "DaySky": {"color": [0.55, 0.75, 0.95, 1], "fog": 650}, "NightSky": {"color": [0.04, 0.05, 0.12, 1], "fog": 320},
-    "RainSky": {"color": [0.4, 0.43, 0.48, 1], "fog": 260}, "DaySky_Stunt": {"color": [0.45, 0.7, 1, 1], "fog": 700},
+    # A sky's fog is all but full (97 %) by its distance, which lies inside the levels' far clip
+    # (500 m): the ground fades into the haze before it ends, never leaving a band of sky under
+    # the horizon.
+    "DaySky": {"color": [0.55, 0.75, 0.95, 1], "fog": 480}, "NightSky": {"color": [0.04, 0.05, 0.12, 1], "fog": 320},
+    "RainSky": {"color": [0.4, 0.43, 0.48, 1], "fog": 260}, "DaySky_Stunt": {"color": [0.45, 0.7, 1, 1], "fog": 480},
     "NightSky_Stunt": {"color": [0.06, 0.04, 0.15, 1], "fog": 340}, "RainSky_Stunt": {"color": [0.35, 0.38, 0.45, 1], "fog": 280},
     "RainDrop": {"color": [0.7, 0.8, 1, 0.5]}, "Sparks": {"color": [1, 0.8, 0.3, 1]}, "Stars": {"color": [1, 1, 0.6, 1]},
     "LampPole": {"color": [0.26, 0.28, 0.3, 1], "gloss": 0.3},

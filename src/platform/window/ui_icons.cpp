@@ -139,7 +139,10 @@ bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, 
     return true;
   }
   if (icon == "lock") {
-    Padlock(list, c, std::min(r.x1 - r.x0, r.y1 - r.y0), Col(color), Col(0.85f, 0.87f, 0.9f, color.a));
+    // A white padlock on a disc of the sprite's colour, as on a locked level's tile.
+    const float s = std::min(r.x1 - r.x0, r.y1 - r.y0);
+    list.AddCircleFilled(ImVec2(c.x, c.y + s * 0.04f), s * 0.5f, Col(color), 32);
+    Padlock(list, ImVec2(c.x, c.y + s * 0.02f), s * 0.76f, Col(1, 1, 1, color.a), Col(1, 1, 1, color.a), Col(0.1f, 0.1f, 0.12f, color.a));
     return true;
   }
   if (icon == "lock_tile") {
