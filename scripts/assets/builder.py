@@ -104,6 +104,21 @@ def model(name, material, size=None, shape="Box"):
     return mesh(shape, material, size if size is not None else own, center=centre, model=name)
 
 
+# A street lamp: its post (scripts/assets/meshes.py lamp_post, 7 m tall, the head 1.6 m out along
+# +z) and the light under its head, a wide spot shining down that throws a pool of warm light about
+# 12 m across round the foot of the post. The window lights with the lamps nearest its camera, and
+# only under a dark sky; a scene without a window never reads them.
+LAMP_HEAD = [0.0, 6.7, 1.58]
+LAMP_LIGHT = dict(type="Spot", color=[1, 0.84, 0.6, 1], intensity=5.0, range=16.0, spotAngle=150)
+
+
+def street_lamp(name, pos, yaw):
+    """A street lamp at `pos`, its head reaching out along a heading of `yaw` degrees: only seen,
+    nothing collides with it."""
+    light = obj("Light", LAMP_HEAD, [90, 0, 0], [comp("Light", **LAMP_LIGHT)])
+    return obj(name, pos, [0, yaw, 0], [model("lamp_post", "LampPole")], [light])
+
+
 def box_collider(size, trigger=False, center=None):
     f = {"size": r3(size)}
     if trigger:

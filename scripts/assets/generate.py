@@ -21,7 +21,7 @@ import meshes
 import proving_ground
 import textures
 from builder import (ASSETS, CHASE_DISTANCE, CHASE_HEIGHT, CHASE_LOOK, along, comp, dist, mesh, model, obj, output_path, r3,
-                     set_output, write, yaw_of, zone)
+                     set_output, street_lamp, write, yaw_of, zone)
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -222,13 +222,12 @@ def streets():
                 centre[2] - (size[2] / 2) * (1 if centre[2] > 0 else -1) if along_x else centre[2]]
         kerb = [size[0], 0.14, 0.3] if along_x else [0.3, 0.14, size[2]]
         out.append(obj("Kerb%d" % (i + 1), edge, None, [mesh("Box", "Kerb", kerb)]))
-    lamp = model("lamp_post", "LampPole")
     tree = model("tree", "Leaves")
     n = 0
     for i, x in enumerate(range(-140, 141, 40)):
         for z, yaw in ((-45.5, 0), (155.5, 180)):
             n += 1
-            out.append(obj("StreetLamp%d" % n, [x, 0.08, z], [0, yaw, 0], [lamp]))
+            out.append(street_lamp("StreetLamp%d" % n, [x, 0.08, z], yaw))
             out.append(obj("Tree%d" % n, [x + 20, 0.08, z - (1 if z > 0 else -1) * 1.5], [0, (n * 47) % 360, 0], [tree]))
     return out
 

@@ -9,7 +9,7 @@ import math
 
 from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, flight, flight_path, mesh, obj,
                      offset, r3, ramp,
-                     route, side_offset, solid, weather, yaw_of, zone)
+                     route, side_offset, solid, street_lamp, weather, yaw_of, zone)
 
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
@@ -159,6 +159,52 @@ def bay_surround(spot, yaw, w, props):
     props.append(barrier("BayEnd", offset(spot, yaw, ahead=BAY_LENGTH / 2 + 1.2), yaw, w + 2.0))
 
 
+# A lot played under a dark sky (night, rain) is lit by street lamps along its lanes: one every
+# LAMP_SPACING metres along a row of cones, LAMP_OUTSIDE metres outside it (on the side away from
+# the way a good driver takes) with its head reaching over the row, kept LAMP_CLEAR metres from that
+# way, clear of the bay, the cars and the barriers, and LAMP_APART metres from the lot's other lamps.
+LAMP_SPACING = 24.0
+LAMP_FIRST = 6.0
+LAMP_OUTSIDE = 2.5
+LAMP_CLEAR = 6.0
+LAMP_APART = 14.0
+LIT_WEATHER = ("night", "rain")
+
+
+def xz_to_segment(p, a, b):
+    """The distance from `p` to the segment from `a` to `b`, on the ground."""
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    n = dx * dx + dz * dz
+    t = 0.0 if n == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[2] - a[2]) * dz) / n))
+    return math.hypot(p[0] - (a[0] + dx * t), p[2] - (a[2] + dz * t))
+
+
+def lot_lamps(rows, way, keep_clear):
+    """The lot's street lamps along `rows` of cones ((a, b, spacing) each), away from the polyline
+    `way` and from `keep_clear`'s (position, radius) circles."""
+    def to_way(p):
+        return min(xz_to_segment(p, a, b) for a, b in zip(way, way[1:]))
+
+    placed = []
+    for k, (a, b, _) in enumerate(rows):
+        length = dist(a, b)
+        # Every other row half a spacing on: the lamps either side of a lane take turns.
+        t = LAMP_FIRST + (k % 2) * LAMP_SPACING / 2
+        while t <= length - 1.0:
+            p = along(a, b, t / length)
+            t += LAMP_SPACING
+            out = side_offset(a, b, LAMP_OUTSIDE)
+            sides = [[p[0] + out[0], 0.0, p[2] + out[2]], [p[0] - out[0], 0.0, p[2] - out[2]]]
+            at = max(sides, key=to_way)
+            if to_way(at) < LAMP_CLEAR or any(dist(at, q) < LAMP_APART for q, _ in placed):
+                continue
+            if any(math.hypot(at[0] - c[0], at[2] - c[2]) < r for c, r in keep_clear):
+                continue
+            placed.append((at, yaw_of(at, p)))
+    return obj("Lamps", None, None, None,
+               [street_lamp("Lamp%d" % (k + 1), [at[0], 0.0, at[2]], yaw) for k, (at, yaw) in enumerate(placed)])
+
+
 def parking_level(n, d):
     bx, bz, yaw, extra, reverse_in = d["bay"]
     spot = p3((bx, bz))
@@ -200,6 +246,13 @@ def parking_level(n, d):
     children.append(weather(d["weather"]))
     points = [(p3(p[1]), "back") if p[0] == "back" else p3(p) for p in d["route"]]
     children.append(route(points))
+    if d["weather"] in LIT_WEATHER:
+        rows = [(p3(r[0]), p3(r[1]), r[2] if len(r) > 2 else 5.0) for r in d.get("rows", [])]
+        way = [parking_start(n)[0]] + [p[0] if isinstance(p, tuple) else p for p in points]
+        clear = [(spot, BAY_LENGTH / 2 + 1.5)] + [(p3(c), 3.5) for c, _ in d.get("parked", [])]
+        clear += [(p3(c), length / 2 + 1.5) for c, _, length in d.get("barriers", [])]
+        clear += [(p3(c), opening / 2 + 6.0) for c, _, opening in d.get("gates", [])]
+        children.append(lot_lamps(rows, way, clear))
     # The opening flight: from high over the bay back along the lane the bus drives, to behind it.
     start, start_yaw = parking_start(n)
     ahead = [p for p in points if not isinstance(p, tuple)]
