@@ -3,7 +3,9 @@
 # software OpenGL, and stops the display when the command ends; exits with the command's status.
 # The server picks a free display number itself and tells it back once it takes connections
 # (-displayfd), so tests that start at the same moment never race for a number, share a server
-# or connect before it is up.
+# or connect before it is up. It never resets (-noreset): by default an X server resets once its
+# last client leaves, and a client that connects during the reset can be dropped, so a test that
+# opens its next window just after closing one found no display about once in a hundred.
 #   virtual_display.sh COMMAND [ARG...]
 set -euo pipefail
 if [ $# -eq 0 ]; then
@@ -27,7 +29,7 @@ trap stop EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-exec {from_server}< <(exec Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>"$log")
+exec {from_server}< <(exec Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>"$log")
 server=$!
 display=""
 if ! read -r -t 60 display <&"$from_server" || ! [[ "$display" =~ ^[0-9]+$ ]]; then
