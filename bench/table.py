@@ -59,7 +59,7 @@ class Samples:
     def __init__(self):
         self.values = {}  # figure -> {slot: value}
         self.kind = {}  # figure -> "time", "bytes" or "count"
-        self.benchmarks = set()  # the benchmarks' own names, without counters
+        self.benchmarks = []  # the benchmarks' own names, without counters, in their run order
 
     def add(self, figure, slot, value, kind):
         self.values.setdefault(figure, {})[slot] = value
@@ -84,18 +84,32 @@ def bench_figures(runs):
     return out
 
 
-def resolve(figure, samples):
-    """The measured figure a row means: by its whole name, or NAME[:counter] where NAME is a
-    benchmark's name or the part of one before a further "/"; None unless exactly one fits."""
-    if figure in samples.values:
-        return figure
+def matching(figure, samples):
+    """The measured figures a name fits, in run order: NAME[:counter] where NAME is a benchmark's
+    name or the part of one before a further "/"."""
     splits = [(figure, "")]
     if ":" in figure:
         head, tail = figure.rsplit(":", 1)
         splits.append((head, ":" + tail))
-    found = {b + counter for base, counter in splits for b in samples.benchmarks
-             if (b == base or b.startswith(base + "/")) and b + counter in samples.values}
-    return found.pop() if len(found) == 1 else None
+    found = []
+    for b in samples.benchmarks:
+        for base, counter in splits:
+            if (b == base or b.startswith(base + "/")) and b + counter in samples.values and b + counter not in found:
+                found.append(b + counter)
+    return found
+
+
+def resolve(figure, samples):
+    """The measured figure a row means: by its whole name, or the one figure it fits; else None."""
+    if figure in samples.values:
+        return figure
+    found = matching(figure, samples)
+    return found[0] if len(found) == 1 else None
+
+
+def shown_name(figure):
+    """A figure's name without the benchmark library's own parts (how its time was taken)."""
+    return re.sub(r"/(process_time|real_time|manual_time)(?=/|:|$)", "", figure)
 
 
 def run_bench(binary, extra, slot, samples, keep):
@@ -110,7 +124,9 @@ def run_bench(binary, extra, slot, samples, keep):
         os.unlink(out)
     for name, (value, kind) in bench_figures(runs).items():
         samples.add(name, slot, value, kind)
-    samples.benchmarks.update(r["name"] for r in runs if r.get("run_type", "iteration") == "iteration")
+    for r in runs:
+        if r.get("run_type", "iteration") == "iteration" and r["name"] not in samples.benchmarks:
+            samples.benchmarks.append(r["name"])
 
 
 def whole_process(command):
@@ -180,13 +196,33 @@ def main():
     header = ("figure", "measured", "goal", "baseline", "ratio", "meets goal")
     table = []
     for figure, goal_text, baseline in rows:
-        name = resolve(figure, samples)
         goal = parse_goal(goal_text)
+        unit = goal[2] if goal else ""
+        many = re.fullmatch(r"(each|min|median) (.+)", figure)
+        if many:
+            # A family of figures (the levels of a mode, say): a row for each, or the least or the
+            # median of their medians over the passes.
+            how, family = many.groups()
+            if baseline != "-" or unit == "x":
+                sys.exit(f"'{figure}': a family's row takes no baseline")
+            names = matching(family, samples)
+            if not names:
+                table.append((figure, "not measured", goal_text, baseline, "-", "-"))
+                continue
+            medians = [(shown_name(n), statistics.median(samples.values[n].values()), samples.kind[n]) for n in names]
+            if how == "min":
+                medians = [(figure, min(m for _, m, _ in medians), medians[0][2])]
+            elif how == "median":
+                medians = [(figure, statistics.median(m for _, m, _ in medians), medians[0][2])]
+            for shown, measured, kind in medians:
+                verdict = "-" if not goal else ("yes" if meets(goal[0], measured, goal[1]) else "NO")
+                table.append((shown, show(measured, kind, unit), goal_text, "-", "-", verdict))
+            continue
+        name = resolve(figure, samples)
         if name is None:
             table.append((figure, "not measured", goal_text, baseline, "-", "-"))
             continue
         values = samples.values[name]
-        unit = goal[2] if goal else ""
         measured = statistics.median(values.values())
         base_text, ratio = baseline, None
         base_name = resolve(baseline, samples) if baseline != "-" else None

@@ -3,9 +3,9 @@
 # software OpenGL, and stops the display when the command ends; exits with the command's status.
 # The server picks a free display number itself and tells it back once it takes connections
 # (-displayfd), so tests that start at the same moment never race for a number, share a server
-# or connect before it is up. It never resets (-noreset): by default an X server resets once its
-# last client leaves, and a client that connects during the reset can be dropped, so a test that
-# opens its next window just after closing one found no display about once in a hundred.
+# or connect before it is up. It never resets: a server resets when its last client leaves (a
+# test's window closed), and a window opened during the reset cannot connect, which a test that
+# opens one window after another meets now and then under load.
 #   virtual_display.sh COMMAND [ARG...]
 set -euo pipefail
 if [ $# -eq 0 ]; then

@@ -7,12 +7,14 @@ scene). A stunt level starts on a raised platform at (0, TRACK, 0) facing +z.
 """
 import math
 
-from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, mesh, obj, offset, r3, ramp,
+from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, flight, flight_path, mesh, obj,
+                     offset, r3, ramp,
                      route, side_offset, solid, weather, yaw_of, zone)
 
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
 REST = 0.02   # the bus's origin above the ground it stands on
+FLIGHT_SLOPE = 0.45  # an opening flight looks down at about 24 degrees: the level, and the sky over it
 TRACK = 6.0   # height of the stunt tracks' surface
 
 # ----------------------------------------------------------------------------------------------
@@ -198,7 +200,14 @@ def parking_level(n, d):
     children.append(weather(d["weather"]))
     points = [(p3(p[1]), "back") if p[0] == "back" else p3(p) for p in d["route"]]
     children.append(route(points))
-    return {"objects": [obj("level%d" % n, [0, 0, 0], None, None, children)]}
+    # The opening flight: from high over the bay back along the lane the bus drives, to behind it.
+    start, start_yaw = parking_start(n)
+    ahead = [p for p in points if not isinstance(p, tuple)]
+    path = flight_path(spot, list(reversed(ahead)), start, start_yaw)
+    length = sum(dist(a, b) for a, b in zip(path, path[1:]))
+    back = min(55.0, max(35.0, 0.5 * length))
+    opening = flight(path, settle=4.5, length=5.0, rise=back * FLIGHT_SLOPE, back=back)
+    return {"objects": [obj("level%d" % n, [0, 0, 0], None, [comp("LevelFlight", flight=opening)], children)]}
 
 
 def parking_start(n):
@@ -259,7 +268,7 @@ STUNT = [
     # 10
     dict(challenge="The longest track: every kind of piece, the narrowest straights and the widest gaps.",
          points=[(0, 0), (0, 150), (-80, 150), (-80, 270), (20, 270), (20, 390)], width=[6.5, 10, 8, 10, 8],
-         jumps=[(0, 0.35, 12.0, 2.4), (0, 0.75, 12.5, 2.5), (2, 0.6, 12.5, 2.5), (4, 0.6, 12.5, 2.5)],
+         jumps=[(0, 0.35, 12.0, 2.4), (0, 0.75, 12.5, 2.5), (2, 0.6, 12.5, 2.5), (4, 0.7, 12.5, 2.5)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.3), (4, 0.85)], weather="night",
          movers=[(0, 0.55, 2.5), (4, 0.8, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
 ]
@@ -381,9 +390,17 @@ def stunt_level(n, d):
     children.append(obj("Ground", [0, -6, 100], None, [mesh("Plane", "StuntGround", [1200, 0.1, 1200])]))
     children.append(weather(d["weather"]))
     line = [[p[0], TRACK, p[2]] for p in pts]
-    line.append([finish_at[0] + fwd[0] * 3, TRACK, finish_at[2] + fwd[2] * 3])
+    # The way ends on the middle of the finish pad, well past the line: a good drive does not slow
+    # down for its end before the last jump (the finish line ends the drive, and brakes the bus).
+    line.append([pad_centre[0], TRACK, pad_centre[2]])
     children.append(route(line))
-    return {"objects": [obj("Level%d" % n, [0, 0, 0], None, None, children)]}
+    # The opening flight: from over the finish back along the track, to behind the bus.
+    start, start_yaw = stunt_start(n)
+    path = flight_path([finish_at[0], TRACK, finish_at[2]], list(reversed(pts)), start, start_yaw)
+    length = sum(dist(a, b) for a, b in zip(path, path[1:]))
+    back = min(70.0, max(35.0, 0.15 * length))
+    opening = flight(path, settle=5.0, length=6.0, rise=back * FLIGHT_SLOPE, back=back)
+    return {"objects": [obj("Level%d" % n, [0, 0, 0], None, [comp("LevelFlight", flight=opening)], children)]}
 
 
 def stunt_start(n):

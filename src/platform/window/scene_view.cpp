@@ -546,8 +546,11 @@ void SceneView::Draw(engine::EngineWorld& world, int width, int height, ImFont* 
   }
   // The ambient light: the scene's, as much of it as the sky gives.
   engine::Color ambient = Linear(settings.ambientLight);
-  // A bright sky lights the shaded sides well; at night the headlights are what one sees by.
+  // A bright sky lights the shaded sides well; under a dark one little of the scene's ambient
+  // light is left (a quarter of it at night), and the headlights are what one sees by.
+  const float dusk = std::min(1.0f, daylight * 2.0f);
   float skyShare = std::min(0.5f + 2.0f * daylight, 0.8f / std::max(0.05f, std::max(ambient.r, std::max(ambient.g, ambient.b))));
+  skyShare *= 0.25f + 0.75f * dusk * dusk;
   l.skyAmbient = {ambient.r * skyShare, ambient.g * skyShare, ambient.b * skyShare, 1};
   l.groundAmbient = {l.skyAmbient.r * 0.5f, l.skyAmbient.g * 0.5f, l.skyAmbient.b * 0.48f, 1};
   l.fog = Linear(horizon), l.sky = Linear(sky), l.horizon = Linear(horizon);
