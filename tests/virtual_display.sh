@@ -3,7 +3,9 @@
 # software OpenGL, and stops the display when the command ends; exits with the command's status.
 # The server picks a free display number itself and tells it back once it takes connections
 # (-displayfd), so tests that start at the same moment never race for a number, share a server
-# or connect before it is up.
+# or connect before it is up. It never resets: a server resets when its last client leaves (a
+# test's window closed), and a window opened during the reset cannot connect, which a test that
+# opens one window after another meets now and then under load.
 #   virtual_display.sh COMMAND [ARG...]
 set -euo pipefail
 if [ $# -eq 0 ]; then
@@ -27,7 +29,7 @@ trap stop EXIT
 trap 'exit 143' TERM
 trap 'exit 130' INT
 
-exec {from_server}< <(exec Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp 2>"$log")
+exec {from_server}< <(exec Xvfb -displayfd 1 -screen 0 1280x720x24 -nolisten tcp -noreset 2>"$log")
 server=$!
 display=""
 if ! read -r -t 60 display <&"$from_server" || ! [[ "$display" =~ ^[0-9]+$ ]]; then

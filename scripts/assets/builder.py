@@ -29,6 +29,12 @@ def output_path(relative):
 
 CAR_SIZE = [1.9, 1.5, 4.3]  # width, height, length of the cars' bodies
 
+# The chase camera of the gameplay scene: this high over the bus's origin and this far behind it,
+# looking at a point this high over the origin. High enough to see the bay beyond the bus's roof.
+CHASE_HEIGHT = 8.0
+CHASE_DISTANCE = 14.0
+CHASE_LOOK = 1.5
+
 
 def r3(v):
     return [round(float(x), 4) for x in v]
@@ -96,6 +102,21 @@ def model(name, material, size=None, shape="Box"):
     if size is not None:
         centre = [centre[k] * size[k] / own[k] if own[k] else centre[k] for k in range(3)]
     return mesh(shape, material, size if size is not None else own, center=centre, model=name)
+
+
+# A street lamp: its post (scripts/assets/meshes.py lamp_post, 7 m tall, the head 1.6 m out along
+# +z) and the light under its head, a wide spot shining down that throws a pool of warm light about
+# 12 m across round the foot of the post. The window lights with the lamps nearest its camera, and
+# only under a dark sky; a scene without a window never reads them.
+LAMP_HEAD = [0.0, 6.7, 1.58]
+LAMP_LIGHT = dict(type="Spot", color=[1, 0.84, 0.6, 1], intensity=5.0, range=16.0, spotAngle=150)
+
+
+def street_lamp(name, pos, yaw):
+    """A street lamp at `pos`, its head reaching out along a heading of `yaw` degrees: only seen,
+    nothing collides with it."""
+    light = obj("Light", LAMP_HEAD, [90, 0, 0], [comp("Light", **LAMP_LIGHT)])
+    return obj(name, pos, [0, yaw, 0], [model("lamp_post", "LampPole")], [light])
 
 
 def box_collider(size, trigger=False, center=None):
@@ -243,6 +264,67 @@ def route(points):
         else:
             children.append(obj("Point%d" % (i + 1), p))
     return obj("Route", None, None, None, children, active=False)
+
+
+def flight(path, settle, length, rise, back, step=0.25):
+    """The keys of a level's opening camera flight (a LevelFlight's clip). `path` runs from what the
+    level is about (its bay, its finish) to the bus at its start, the last stretch along the bus's
+    heading. The point looked at runs along it from the one end to the other by `settle` seconds;
+    the camera follows it `back` metres nearer the bus's end of the path and `rise` metres up,
+    closing in to the chase camera's place behind the bus, where it stays until `length`."""
+    pts = [[float(x) for x in p] for p in path]
+    cuts = [0.0]
+    for a, b in zip(pts, pts[1:]):
+        cuts.append(cuts[-1] + dist(a, b))
+    total = cuts[-1]
+
+    def at(s):
+        s = min(max(s, 0.0), total)
+        for i in range(len(pts) - 1):
+            if s <= cuts[i + 1] or i == len(pts) - 2:
+                seg = cuts[i + 1] - cuts[i]
+                return along(pts[i], pts[i + 1], (s - cuts[i]) / seg if seg > 0 else 0.0)
+        return pts[-1]
+
+    def toward_end(s, reach=12.0):
+        a, b = at(s - reach), at(s + reach)
+        dx, dz = b[0] - a[0], b[2] - a[2]
+        n = math.hypot(dx, dz) or 1.0
+        return dx / n, dz / n
+
+    def ease(t):
+        return t * t * (3 - 2 * t)
+
+    position, rotation, yaw_before = [], [], None
+    times = [i * step for i in range(int(round(settle / step)) + 1)] + ([length] if length > settle else [])
+    for t in times:
+        u = ease(min(t / settle, 1.0))
+        s = total * u
+        target = at(s)
+        dx, dz = toward_end(s)
+        away = back + (CHASE_DISTANCE - back) * u
+        up = rise + (CHASE_HEIGHT - rise) * u * u  # comes down late: never low over the bus's roof
+        cam = [target[0] + dx * away, target[1] + up, target[2] + dz * away]
+        look = [target[0] - cam[0], target[1] + CHASE_LOOK - cam[1], target[2] - cam[2]]
+        yaw = math.degrees(math.atan2(look[0], look[2]))
+        if yaw_before is not None:  # the keys blend linearly: no jumps of a whole turn
+            yaw += 360.0 * round((yaw_before - yaw) / 360.0)
+        yaw_before = yaw
+        pitch = math.degrees(math.asin(-look[1] / math.sqrt(sum(v * v for v in look))))
+        position.append([round(t, 3)] + r3(cam))
+        rotation.append([round(t, 3)] + r3([pitch, yaw, 0.0]))
+    return {"name": "Flight", "length": length, "position": position, "rotation": rotation}
+
+
+def flight_path(objective, waypoints, start, yaw, lead=12.0):
+    """A flight's path: from `objective` through `waypoints` (towards the start) to the bus at
+    `start`, heading `yaw`, coming in along its heading for the last `lead` metres."""
+    into = offset(start, yaw, ahead=lead)
+    path = [objective]
+    for p in waypoints:
+        if dist(p, path[-1]) > 1.0 and dist(p, start) > lead:
+            path.append(p)
+    return path + [into, list(start)]
 
 
 def forward_of(yaw):

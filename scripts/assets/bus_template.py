@@ -38,7 +38,7 @@ def _trim(name, position, size):
 def template(name="Bus1", material="BusBody"):
     """The bus root `name` with its body painted `material`; the references inside it start with
     `name` (the lights the vehicle switches)."""
-    low = [_lamp("LowBeamLeft", -0.86, 4, 1.2, 45, 55), _lamp("LowBeamRight", 0.86, 4, 1.2, 45, 55),
+    low = [_lamp("LowBeamLeft", -0.86, 4, 2.2, 70, 55), _lamp("LowBeamRight", 0.86, 4, 2.2, 70, 55),
            node("TailLampLeft", [-0.974, 1.035, -5.53], [mesh("Box", "TailLampLit", [0.24, 0.55, 0.03])]),
            node("TailLampRight", [0.974, 1.035, -5.53], [mesh("Box", "TailLampLit", [0.24, 0.55, 0.03])])]
     high = [_lamp("HighBeamLeft", -0.86, 1, 2.5, 110, 30), _lamp("HighBeamRight", 0.86, 1, 2.5, 110, 30)]

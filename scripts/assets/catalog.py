@@ -19,6 +19,8 @@ SPRITES = {
     "mode_stunt": ([480, 320], [0.72, 0.28, 0.22, 1]),
     "panel_frame": ([1200, 800], [0.12, 0.16, 0.25, 0.96]),
     "icon_lock": ([64, 64], [0.1, 0.1, 0.12, 0.92]),
+    # Over a locked level's button: the veil that dims it (a window adds a padlock).
+    "level_padlock": ([220, 220], [0.03, 0.04, 0.07, 0.5]),
     "icon_video": ([96, 96], [0.92, 0.55, 0.1, 1]),
     "quality_mark": ([64, 64], [0.96, 0.8, 0.22, 1]),
     "bus_card": ([600, 360], [0.1, 0.14, 0.22, 0.88]),

@@ -20,7 +20,8 @@ import menu
 import meshes
 import proving_ground
 import textures
-from builder import ASSETS, along, comp, dist, mesh, model, obj, output_path, r3, set_output, write, yaw_of, zone
+from builder import (ASSETS, CHASE_DISTANCE, CHASE_HEIGHT, CHASE_LOOK, along, comp, dist, mesh, model, obj, output_path, r3,
+                     set_output, street_lamp, write, yaw_of, zone)
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -35,7 +36,7 @@ LOOK = {
     "Asphalt": {"color": [0.24, 0.24, 0.26, 1], "texture": "asphalt", "tile": 5},
     "Kerb": {"color": [0.72, 0.72, 0.7, 1], "texture": "kerb", "tile": 1},
     "Pavement": {"color": [0.62, 0.61, 0.58, 1], "texture": "pavement", "tile": 2.4},
-    "Grass": {"color": [0.3, 0.5, 0.24, 1], "texture": "grass", "tile": 3},
+    "Grass": {"color": [0.22, 0.38, 0.17, 1], "texture": "grass", "tile": 3},
     "Building": {"color": [0.8, 0.78, 0.72, 1], "tile": 6, "wallsOnly": True},
     "Cone": {"color": [1, 0.45, 0.05, 1], "gloss": 0.25}, "ConeStripe": {"color": [0.95, 0.95, 0.95, 1], "gloss": 0.5},
     "ConeBase": {"color": [0.12, 0.12, 0.13, 1]},
@@ -45,7 +46,7 @@ LOOK = {
     "CarWhite": {"color": [0.9, 0.9, 0.9, 1], "gloss": 0.6}, "CarGreen": {"color": [0.1, 0.5, 0.2, 1], "gloss": 0.6},
     "CarGlass": {"color": [0.04, 0.05, 0.07, 0.92], "glass": True}, "CarTrim": {"color": [0.08, 0.08, 0.09, 1]},
     "Rim": {"color": [0.72, 0.73, 0.76, 1], "gloss": 0.7}, "LampLens": {"color": [0.88, 0.89, 0.9, 1], "gloss": 0.9},
-    "ParkingSpot": {"color": [0.2, 1, 0.3, 0.45]}, "ParkedSign": {"color": [1, 0.78, 0.12, 1]},
+    "ParkingSpot": {"color": [0.2, 1, 0.3, 0.45], "emission": 0.35}, "ParkedSign": {"color": [1, 0.78, 0.12, 1]},
     "CheckpointMat": {"color": [1, 0.85, 0.1, 0.4]},
     "BayPaint": {"color": [1, 1, 1, 1], "texture": "bay_lines"}, "RoadArrow": {"color": [1, 1, 1, 0.9], "texture": "road_arrow"},
     "Finish": {"color": [1, 1, 1, 0.5]}, "Track": {"color": [0.5, 0.5, 0.54, 1], "texture": "concrete", "tile": 4},
@@ -54,8 +55,11 @@ LOOK = {
     "Obstacle": {"color": [0.8, 0.1, 0.5, 1], "gloss": 0.3},
     "StuntGround": {"color": [0.32, 0.52, 0.3, 1], "texture": "grass", "tile": 4},
     "HitMessage": {"color": [0.82, 0.12, 0.1, 1], "gloss": 0.3}, "SignEdge": {"color": [0.96, 0.96, 0.96, 1]},
-    "DaySky": {"color": [0.55, 0.75, 0.95, 1], "fog": 650}, "NightSky": {"color": [0.04, 0.05, 0.12, 1], "fog": 320},
-    "RainSky": {"color": [0.4, 0.43, 0.48, 1], "fog": 260}, "DaySky_Stunt": {"color": [0.45, 0.7, 1, 1], "fog": 700},
+    # A sky's fog is all but full (97 %) by its distance, which lies inside the levels' far clip
+    # (500 m): the ground fades into the haze before it ends, never leaving a band of sky under
+    # the horizon.
+    "DaySky": {"color": [0.55, 0.75, 0.95, 1], "fog": 480}, "NightSky": {"color": [0.04, 0.05, 0.12, 1], "fog": 320},
+    "RainSky": {"color": [0.4, 0.43, 0.48, 1], "fog": 260}, "DaySky_Stunt": {"color": [0.45, 0.7, 1, 1], "fog": 480},
     "NightSky_Stunt": {"color": [0.06, 0.04, 0.15, 1], "fog": 340}, "RainSky_Stunt": {"color": [0.35, 0.38, 0.45, 1], "fog": 280},
     "RainDrop": {"color": [0.7, 0.8, 1, 0.5]}, "Sparks": {"color": [1, 0.8, 0.3, 1]}, "Stars": {"color": [1, 1, 0.6, 1]},
     "LampPole": {"color": [0.26, 0.28, 0.3, 1], "gloss": 0.3},
@@ -89,7 +93,7 @@ MATERIALS["Building"] = {"color": LOOK["Building"]["color"], "texture": "buildin
 # Textures with the colour a window without their pictures fills them with.
 TEXTURES = {"building_day": [0.82, 0.78, 0.7], "building_night": [0.25, 0.27, 0.4]}
 # Symbols the window draws for sprites the catalog keeps by hand (look.json).
-ICONS = {"icon_lock": "lock", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
+ICONS = {"icon_lock": "lock", "level_padlock": "lock_tile", "mode_parking": "mode_parking", "mode_stunt": "mode_stunt"}
 # Sprites: (size, colour[, the symbol a window draws in place of the plain colour]); the words
 # some show over their colour.
 SPRITES = {
@@ -175,6 +179,7 @@ def environment():
             children.append(obj("Building%d" % k, [x, h / 2, z], None, [comp("BoxCollider", size=[20, h, 30]),
                                                                        mesh("Box", "Building", [20, h, 30])]))
     children.append(obj("Lawn", [0, 0.01, -30], None, [mesh("Plane", "Grass", [60, 0.02, 20])]))
+    children += lawn_edging([0, -30], [60, 20])
     # Fields round the yard out to where the fog hides everything, only seen: four strips that
     # leave the yard's own ground alone, so that no pixel is shaded twice.
     for i, (centre, size) in enumerate((([0, 490], [1400, 500]), ([0, -410], [1400, 500]), ([450, 40], [500, 400]),
@@ -186,6 +191,20 @@ def environment():
     # ground and far around it.
     children.append(zone("FailZone", [0, -6, 40], [1200, 6, 1200], tag="LevelFail"))
     write("resources/ParkingLevels_Env.json", {"objects": [obj("ParkingLevels_Env", [0, 0, 0], None, None, children)]})
+
+
+def lawn_edging(centre, size):
+    """A kerb round the lawn behind the start and trees on it: a park beside the yard, which no
+    player takes for the green bay they are told to park in. Only seen, like the streets."""
+    out = []
+    (cx, cz), (w, d) = centre, size
+    for i, (x, z, kerb) in enumerate(((cx, cz - d / 2, [w + 0.3, 0.14, 0.3]), (cx, cz + d / 2, [w + 0.3, 0.14, 0.3]),
+                                      (cx - w / 2, cz, [0.3, 0.14, d]), (cx + w / 2, cz, [0.3, 0.14, d]))):
+        out.append(obj("LawnKerb%d" % (i + 1), [x, 0.07, z], None, [mesh("Box", "Kerb", kerb)]))
+    tree = model("tree", "Leaves")
+    for i, (x, z) in enumerate(((-22, -34), (-9, -26), (4, -35), (16, -25), (25, -33))):
+        out.append(obj("LawnTree%d" % (i + 1), [cx + x, 0.02, z], [0, (i * 71) % 360, 0], [tree]))
+    return out
 
 
 def streets():
@@ -203,13 +222,12 @@ def streets():
                 centre[2] - (size[2] / 2) * (1 if centre[2] > 0 else -1) if along_x else centre[2]]
         kerb = [size[0], 0.14, 0.3] if along_x else [0.3, 0.14, size[2]]
         out.append(obj("Kerb%d" % (i + 1), edge, None, [mesh("Box", "Kerb", kerb)]))
-    lamp = model("lamp_post", "LampPole")
     tree = model("tree", "Leaves")
     n = 0
     for i, x in enumerate(range(-140, 141, 40)):
         for z, yaw in ((-45.5, 0), (155.5, 180)):
             n += 1
-            out.append(obj("StreetLamp%d" % n, [x, 0.08, z], [0, yaw, 0], [lamp]))
+            out.append(street_lamp("StreetLamp%d" % n, [x, 0.08, z], yaw))
             out.append(obj("Tree%d" % n, [x + 20, 0.08, z - (1 if z > 0 else -1) * 1.5], [0, (n * 47) % 360, 0], [tree]))
     return out
 
@@ -306,13 +324,16 @@ def scene():
     cut_parking = [[0, -30, 25, -40], [2.5, 30, 20, 20], [5, 0, 6, -16]]
     cut_stunt = [[0, -40, 30, 40], [2, 20, 18, -30], [6, 0, 11, -20]]
     objects = [
-        obj("Main Camera", [0, 5, -14], None, [
+        obj("Main Camera", [0, CHASE_HEIGHT, -CHASE_DISTANCE], None, [
             # The far clip is long for the cutscene's wide views; its end shortens it.
             comp("Camera", farClipPlane=2000),
             # Walls and buildings never come between it and the bus, in either mode; it shows the
             # cutscene's flight while that lasts.
-            comp("VehicleCamera", occlusion=True, flights=["ParkingMode/Cutscene", "StuntMode/Cutscene"]),
-            comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0}]),
+            comp("VehicleCamera", occlusion=True, flights=["ParkingMode/Cutscene", "StuntMode/Cutscene"],
+                 height=CHASE_HEIGHT, distance=CHASE_DISTANCE, lookHeight=CHASE_LOOK, swingSeconds=2.0),
+            # The camera move swings the chase view round the bus (round to see a parked bus from
+            # ahead, or out and back on a bus driven on).
+            comp("Animator", clips=[{"name": "VektaCamera_Move", "length": 2.0, "events": [[0.0, "SwingRound"]]}]),
         ], [obj("HitMessages", [0, 0, 12], None, None, [
             obj(name, [x, 2, 0], None, [comp("rotatewith_cam"), model("sign_board", "HitMessage"),
                                        comp("Text", text=msg)], active=False)
@@ -407,7 +428,9 @@ def scene():
             button("Lights", [420, 470, 0], ui, hud, "Dimper_lights_Bus", size=(120, 120), label="Flash"),
             button("Reset", [860, 310, 0], "GameManager", "vehicle_Controller", "resetBus", size=(120, 120), label="Reset",
                    active=False),
-            button("StartEngine", [0, -420, 0], ui, hud, "EngineStart", sprite="engine_button", size=(300, 150), label="Engine",
+            # Beside the pedals, over the ground right of the lane: the middle of the screen's
+            # foot is the road behind the bus, where a player backing up looks.
+            button("StartEngine", [560, -170, 0], ui, hud, "EngineStart", sprite="engine_button", size=(240, 130), label="Engine",
                    active=False),
         ], size=(1920, 1080), layer=5),
         obj("Controls", [0, 0, 0], None, [

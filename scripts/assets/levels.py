@@ -7,12 +7,14 @@ scene). A stunt level starts on a raised platform at (0, TRACK, 0) facing +z.
 """
 import math
 
-from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, mesh, obj, offset, r3, ramp,
-                     route, side_offset, solid, weather, yaw_of, zone)
+from builder import (along, arc, barrier, bay, box_collider, car, comp, cone, cone_row, dist, flight, flight_path, mesh, obj,
+                     offset, r3, ramp,
+                     route, side_offset, solid, street_lamp, weather, yaw_of, zone)
 
 CORNER_GAP = 12.0   # metres of a lane left open before a corner...
 CORNER_EXIT = 22.0  # ...and after it, where a bus swings wide
 REST = 0.02   # the bus's origin above the ground it stands on
+FLIGHT_SLOPE = 0.45  # an opening flight looks down at about 24 degrees: the level, and the sky over it
 TRACK = 6.0   # height of the stunt tracks' surface
 
 # ----------------------------------------------------------------------------------------------
@@ -157,6 +159,52 @@ def bay_surround(spot, yaw, w, props):
     props.append(barrier("BayEnd", offset(spot, yaw, ahead=BAY_LENGTH / 2 + 1.2), yaw, w + 2.0))
 
 
+# A lot played under a dark sky (night, rain) is lit by street lamps along its lanes: one every
+# LAMP_SPACING metres along a row of cones, LAMP_OUTSIDE metres outside it (on the side away from
+# the way a good driver takes) with its head reaching over the row, kept LAMP_CLEAR metres from that
+# way, clear of the bay, the cars and the barriers, and LAMP_APART metres from the lot's other lamps.
+LAMP_SPACING = 24.0
+LAMP_FIRST = 6.0
+LAMP_OUTSIDE = 2.5
+LAMP_CLEAR = 6.0
+LAMP_APART = 14.0
+LIT_WEATHER = ("night", "rain")
+
+
+def xz_to_segment(p, a, b):
+    """The distance from `p` to the segment from `a` to `b`, on the ground."""
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    n = dx * dx + dz * dz
+    t = 0.0 if n == 0 else max(0.0, min(1.0, ((p[0] - a[0]) * dx + (p[2] - a[2]) * dz) / n))
+    return math.hypot(p[0] - (a[0] + dx * t), p[2] - (a[2] + dz * t))
+
+
+def lot_lamps(rows, way, keep_clear):
+    """The lot's street lamps along `rows` of cones ((a, b, spacing) each), away from the polyline
+    `way` and from `keep_clear`'s (position, radius) circles."""
+    def to_way(p):
+        return min(xz_to_segment(p, a, b) for a, b in zip(way, way[1:]))
+
+    placed = []
+    for k, (a, b, _) in enumerate(rows):
+        length = dist(a, b)
+        # Every other row half a spacing on: the lamps either side of a lane take turns.
+        t = LAMP_FIRST + (k % 2) * LAMP_SPACING / 2
+        while t <= length - 1.0:
+            p = along(a, b, t / length)
+            t += LAMP_SPACING
+            out = side_offset(a, b, LAMP_OUTSIDE)
+            sides = [[p[0] + out[0], 0.0, p[2] + out[2]], [p[0] - out[0], 0.0, p[2] - out[2]]]
+            at = max(sides, key=to_way)
+            if to_way(at) < LAMP_CLEAR or any(dist(at, q) < LAMP_APART for q, _ in placed):
+                continue
+            if any(math.hypot(at[0] - c[0], at[2] - c[2]) < r for c, r in keep_clear):
+                continue
+            placed.append((at, yaw_of(at, p)))
+    return obj("Lamps", None, None, None,
+               [street_lamp("Lamp%d" % (k + 1), [at[0], 0.0, at[2]], yaw) for k, (at, yaw) in enumerate(placed)])
+
+
 def parking_level(n, d):
     bx, bz, yaw, extra, reverse_in = d["bay"]
     spot = p3((bx, bz))
@@ -198,7 +246,21 @@ def parking_level(n, d):
     children.append(weather(d["weather"]))
     points = [(p3(p[1]), "back") if p[0] == "back" else p3(p) for p in d["route"]]
     children.append(route(points))
-    return {"objects": [obj("level%d" % n, [0, 0, 0], None, None, children)]}
+    if d["weather"] in LIT_WEATHER:
+        rows = [(p3(r[0]), p3(r[1]), r[2] if len(r) > 2 else 5.0) for r in d.get("rows", [])]
+        way = [parking_start(n)[0]] + [p[0] if isinstance(p, tuple) else p for p in points]
+        clear = [(spot, BAY_LENGTH / 2 + 1.5)] + [(p3(c), 3.5) for c, _ in d.get("parked", [])]
+        clear += [(p3(c), length / 2 + 1.5) for c, _, length in d.get("barriers", [])]
+        clear += [(p3(c), opening / 2 + 6.0) for c, _, opening in d.get("gates", [])]
+        children.append(lot_lamps(rows, way, clear))
+    # The opening flight: from high over the bay back along the lane the bus drives, to behind it.
+    start, start_yaw = parking_start(n)
+    ahead = [p for p in points if not isinstance(p, tuple)]
+    path = flight_path(spot, list(reversed(ahead)), start, start_yaw)
+    length = sum(dist(a, b) for a, b in zip(path, path[1:]))
+    back = min(55.0, max(35.0, 0.5 * length))
+    opening = flight(path, settle=4.5, length=5.0, rise=back * FLIGHT_SLOPE, back=back)
+    return {"objects": [obj("level%d" % n, [0, 0, 0], None, [comp("LevelFlight", flight=opening)], children)]}
 
 
 def parking_start(n):
@@ -259,7 +321,7 @@ STUNT = [
     # 10
     dict(challenge="The longest track: every kind of piece, the narrowest straights and the widest gaps.",
          points=[(0, 0), (0, 150), (-80, 150), (-80, 270), (20, 270), (20, 390)], width=[6.5, 10, 8, 10, 8],
-         jumps=[(0, 0.35, 12.0, 2.4), (0, 0.75, 12.5, 2.5), (2, 0.6, 12.5, 2.5), (4, 0.6, 12.5, 2.5)],
+         jumps=[(0, 0.35, 12.0, 2.4), (0, 0.75, 12.5, 2.5), (2, 0.6, 12.5, 2.5), (4, 0.7, 12.5, 2.5)],
          checkpoints=[(0, 0.5), (1, 0.5), (2, 0.8), (3, 0.5), (4, 0.3), (4, 0.85)], weather="night",
          movers=[(0, 0.55, 2.5), (4, 0.8, 2.5)], anims=[(0, 0.45)], cams=[(2, 0.3, "lockX"), (2, 0.7, "unlockX")]),
 ]
@@ -381,9 +443,17 @@ def stunt_level(n, d):
     children.append(obj("Ground", [0, -6, 100], None, [mesh("Plane", "StuntGround", [1200, 0.1, 1200])]))
     children.append(weather(d["weather"]))
     line = [[p[0], TRACK, p[2]] for p in pts]
-    line.append([finish_at[0] + fwd[0] * 3, TRACK, finish_at[2] + fwd[2] * 3])
+    # The way ends on the middle of the finish pad, well past the line: a good drive does not slow
+    # down for its end before the last jump (the finish line ends the drive, and brakes the bus).
+    line.append([pad_centre[0], TRACK, pad_centre[2]])
     children.append(route(line))
-    return {"objects": [obj("Level%d" % n, [0, 0, 0], None, None, children)]}
+    # The opening flight: from over the finish back along the track, to behind the bus.
+    start, start_yaw = stunt_start(n)
+    path = flight_path([finish_at[0], TRACK, finish_at[2]], list(reversed(pts)), start, start_yaw)
+    length = sum(dist(a, b) for a, b in zip(path, path[1:]))
+    back = min(70.0, max(35.0, 0.15 * length))
+    opening = flight(path, settle=5.0, length=6.0, rise=back * FLIGHT_SLOPE, back=back)
+    return {"objects": [obj("Level%d" % n, [0, 0, 0], None, [comp("LevelFlight", flight=opening)], children)]}
 
 
 def stunt_start(n):

@@ -106,11 +106,11 @@ def modal(name, size, components, children, position=None):
     return ui(name, position, size, [comp("Backdrop"), image("panel_frame")] + components, children, active=False)
 
 
-def message(name, path, words, font=48, position=(0, 0, 0)):
-    """A message with an OK button that hides it."""
+def message(name, path, words, font=48, position=(0, 0, 0), then=()):
+    """A message with an OK button that hides it, and makes the calls `then` after."""
     return modal(name, [800, 420], [comp("Panel")], [
         ui("Message", [0, 60, 0], [700, 200], [text(words, font)]),
-        button("OkButton", [0, -130, 0], [260, 100], "button_plain", [call(path, "Panel", "Hide")], "OK", 44),
+        button("OkButton", [0, -130, 0], [260, 100], "button_plain", [call(path, "Panel", "Hide"), *then], "OK", 44),
     ], position=list(position) if position is not None else None)
 
 
@@ -305,13 +305,18 @@ def mode_selection():
                    messages_str=["Finish five parking levels to open stunt mode for good, or watch a video to try it now."],
                    msgpanel=message_panel, UnlockMsg_panel=MODES + "/UnlockMsg_panel", RewardedMsg_Panel=REWARD)
 
+    def tap(index, name):
+        """What a tap on a mode's card calls: the choice, and the name it reports."""
+        return [call(MODES, "ModeSelection", "SelectedMode", index), call(MODES, "ModeSelection", "currentModeName", name)]
+
+    stunt_tap = tap(1, "StuntMode")
+
     def mode(index, name, sprite, words, locked):
         """A mode's card: selecting it, its highlight, and while it is locked the padlock (which
         says why) and the video badge (which opens it for a try)."""
         return ui(name, [-330 + 660 * index, 0, 0], [560, 400], [
             image(sprite),
-            clicks(call(MODES, "ModeSelection", "SelectedMode", index), call(MODES, "ModeSelection", "currentModeName", name),
-                   interactable=not locked),
+            clicks(*tap(index, name), interactable=not locked),
             idle_animator("ModeSelected"),
         ], [
             ui("Highlight", [0, 185, 0], [500, 24], [image("quality_mark")], active=False),
@@ -335,7 +340,10 @@ def mode_selection():
             label("", 40, [0, 30, 0], [800, 180], name="Body"),
             button("OkButton", [0, -170, 0], [260, 100], "button_plain", [call(message_panel, "Panel", "Hide")], "OK", 44),
         ], position=[0, 0, 0]),
-        message("UnlockMsg_panel", MODES + "/UnlockMsg_panel", "Stunt mode is open!", font=52),
+        # Stunt mode shows chosen while this says it is open: its OK chooses it, as a tap on it
+        # would, so that Next is there and leads to the stunt levels.
+        message("UnlockMsg_panel", MODES + "/UnlockMsg_panel", "Stunt mode is open!", font=52,
+                then=stunt_tap),
     ], active=False)
 
 
@@ -360,7 +368,7 @@ def level_selection():
         ], [
             label(str(i + 1), 96, name="Number"),
             ui("Selected", [0, -96, 0], [160, 22], [image("quality_mark")], active=False),
-            ui("Lock", [68, 68, 0], [72, 72], [image("icon_lock")]),
+            ui("Lock", [0, 0, 0], [220, 220], [image("level_padlock", hits=False)]),
             button("Badge", [-68, 68, 0], [72, 72], "icon_video", [call(LEVELS, "LevelSelection", "Rewarded_Videad")], "AD",
                    28, active=False),
         ])

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <numbers>
 
 #include "key_driver.h"
 #include "level/level.h"
@@ -284,6 +285,28 @@ Outcome CheckView(ScenarioContext& s, const CheckCall& k) {
   return Got("the " + want + " view", std::string("the ") + ViewName(camera->view) + " view");
 }
 
+// Whether the object's origin shows in the picture of the camera on screen: in front of it,
+// nearer than its far clip and within its field of view (vertical, at the canvas's 16:9).
+Outcome CheckInView(ScenarioContext& s, const CheckCall& k) {
+  return OnObject(s, k, [&](GameObject& o, const std::string& name) {
+    const engine::Camera* camera = engine::Camera::Rendering(s.game().world());
+    if (camera == nullptr) return Error("no camera draws the picture");
+    constexpr float kAspect = 16.0f / 9.0f;
+    const engine::Transform& eye = camera->transform();
+    const Vec3 v = eye.rotation().Inverse().Rotate(o.transform().position() - eye.position());
+    const float tanHalf = std::tan(camera->fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f);
+    // Where it lands in the picture: -1 to 1 across and up, when in front of the camera.
+    const float across = v.z > 0 ? v.x / (v.z * tanHalf * kAspect) : 0, up = v.z > 0 ? v.y / (v.z * tanHalf) : 0;
+    const bool inView = v.z > camera->nearClipPlane && v.z < camera->farClipPlane && std::fabs(across) <= 1 && std::fabs(up) <= 1;
+    if (inView == k.operands[1].flag) return Pass();
+    std::string where = v.z <= 0 ? "behind the camera"
+                        : v.z >= camera->farClipPlane
+                            ? "past the far clip, " + Figure(v.z) + " away"
+                            : "at " + Figure(across) + " " + Figure(up) + " of the picture (-1 to 1 across and up), " + Figure(v.z) + " ahead";
+    return Got(name + (k.operands[1].flag ? " in view" : " out of view"), where);
+  });
+}
+
 Outcome CheckMaterialColour(ScenarioContext& s, const CheckCall& k) {
   std::string error;
   const std::string name = AssetNamed(s, k.operands[0].text(), error);
@@ -492,6 +515,11 @@ Rows DrivingRows() {
                     .operands = {Choice({"chase", "fixed", "cab"})},
                     .help = "the vehicle camera's view",
                     .evaluate = CheckView});
+  checks.push_back({.name = "in-view",
+                    .operands = {Ref(), Bool()},
+                    .help = "whether the object's origin shows in the picture of the camera on screen (in front of it, "
+                            "nearer than its far clip, within its field of view at 16:9)",
+                    .evaluate = CheckInView});
   checks.push_back({.name = "pressed",
                     .operands = {Ref(), Bool()},
                     .help = "whether the driving control is held",

@@ -1,7 +1,14 @@
 #include "cutscene_parking_mode.h"
 
+#include "level_flight.h"
+#include "parking_mode_handler.h"
 #include "shown.h"
 #include "ui_handler.h"
+
+void Cutscene_ParkingMode::Start() {
+  if (ParkingMode_Handler* parking = ParkingMode_Handler::instanced.Get())
+    level::FlyLevelFlight(gameObject(), parking->Active_Level.Get());
+}
 
 void Cutscene_ParkingMode::EndMovement() {
   engine::Log::Info("The cutscene ends: start the engine");

@@ -1,5 +1,6 @@
 #include "cutscene_start_stunt_mode.h"
 
+#include "level_flight.h"
 #include "progress/progress.h"
 #include "shown.h"
 #include "stunt_mode_handler.h"
@@ -18,6 +19,10 @@ void CutsceneStart_StuntMode::Count(int n) {
     if (auto* sound = progress::EntryAt(stunt->CountDown_Sound, n)) source->clip = *sound;
     source->Play();
   }
+}
+
+void CutsceneStart_StuntMode::Start() {
+  if (StuntMode_Handler* stunt = StuntMode_Handler::instance.Get()) level::FlyLevelFlight(gameObject(), stunt->Active_Level.Get());
 }
 
 void CutsceneStart_StuntMode::EndMovement_Stunt() {

@@ -9,6 +9,9 @@ class CutsceneStart_StuntMode : public engine::Component {
 
   engine::Handle<engine::GameObject> MainParent;  // the cutscene's root, removed at its end
 
+  // Flies the level's own flight, once the mode's set-up has loaded the level.
+  void Start() override;
+
   void count3() { Count(0); }
   void count2() { Count(1); }
   void count1() { Count(2); }
@@ -17,6 +20,7 @@ class CutsceneStart_StuntMode : public engine::Component {
 
   template <class B>
   static void Describe(B& t) {
+    t.ExecutionOrder(10);
     t.Field("MainParent", &CutsceneStart_StuntMode::MainParent);
     t.Operation("count3", &CutsceneStart_StuntMode::count3);
     t.Operation("count2", &CutsceneStart_StuntMode::count2);

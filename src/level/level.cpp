@@ -9,6 +9,7 @@ void RegisterTypes() {
   engine::Register<vehicle_Controller>("vehicle_Controller");
   engine::Register<collision_detection>("collision_detection");
   engine::Register<ParkingBay>("ParkingBay");
+  engine::Register<LevelFlight>("LevelFlight");
   engine::Register<Checkpoint_Container>("Checkpoint_Container");
   engine::Register<rotatewith_cam>("rotatewith_cam");
   engine::Register<UI_Handler>("UI_Handler");

@@ -4,6 +4,7 @@
 #include "collision_detection.h"
 #include "cutscene_parking_mode.h"
 #include "cutscene_start_stunt_mode.h"
+#include "level_flight.h"
 #include "mode_handler.h"
 #include "objectoff_timer.h"
 #include "parking_bay.h"

@@ -348,6 +348,7 @@ TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
 // instead, still in front of the wall, and comes back down once the bus has moved away.
 TEST_F(VehicleTest, BackedAgainstAWallTheChaseCameraLooksOnOverTheBus) {
   CameraRig rig;
+  rig.camera->lookBack = false;  // the brake held at a standstill below backs the bus up
   rig.Obstacle(-7.5f, false);  // its face 7 m behind the bus's origin
   rig.RunFor(1.5);
   Vec3 p = rig.camera->transform().position();
@@ -383,6 +384,78 @@ TEST_F(VehicleTest, TheCabViewLeavesTheBusBodyOut) {
   rig.camera->CabView();
   rig.camera->ChaseView();
   EXPECT_TRUE(camera->Draws(vehicle::kBusBodyLayer));
+}
+
+// A swing carries the chase view round to a raised view from ahead of a parked bus (one physics
+// no longer moves) and holds there; round a driven one it goes a third of the way, beside it, and
+// swings back behind it. Any change of view ends it.
+TEST_F(VehicleTest, TheCameraSwingsRoundAParkedBusAndBackBehindADrivenOne) {
+  for (bool parked : {true, false}) {
+    CameraRig rig;
+    rig.bus->GetComponent<physics::Rigidbody>()->isKinematic = parked;
+    rig.camera->SwingRound();
+    rig.RunFor(rig.camera->swingSeconds + 1);
+    Vec3 p = rig.camera->transform().position();
+    Vec3 f = rig.camera->transform().rotation().Rotate({0, 0, 1});
+    if (parked) {
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 1);
+      EXPECT_GT(p.z, rig.camera->swingDistance * 0.5f);  // ahead of the bus, looking back at it
+      EXPECT_LT(f.z, -0.4f);
+      EXPECT_NEAR(p.y, rig.camera->swingHeight, 0.6f);
+      rig.RunFor(3);
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 1);
+      rig.camera->FixedView();
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 0);
+    } else {
+      EXPECT_LT(rig.camera->swing(), 1);
+      EXPECT_LT(p.z, 0);  // still behind the bus, off to its side
+      EXPECT_GT(std::fabs(p.x), rig.camera->distance * 0.3f);
+      rig.RunFor(rig.camera->swingSeconds + 1);
+      EXPECT_FLOAT_EQ(rig.camera->swing(), 0);
+      p = rig.camera->transform().position();
+      EXPECT_NEAR(p.z, -rig.camera->distance, 0.5f);
+      EXPECT_NEAR(p.y, rig.camera->height, 0.5f);
+    }
+  }
+}
+
+// Backing up, the chase view turns round to look over the bus at where it goes (ahead of the
+// bus's nose, facing down its way back); a bus braked to a stop keeps that view, and one driven
+// forwards again is followed from behind. Without `lookBack` it stays behind throughout.
+TEST_F(VehicleTest, TheChaseViewLooksBackOverABusBackingUp) {
+  for (bool lookBack : {true, false}) {
+    SCOPED_TRACE(lookBack ? "lookBack" : "no lookBack");
+    CameraRig rig;
+    rig.camera->lookBack = lookBack;
+    vehicle::VehicleSettings::SetAutomaticGear(false);  // the parking handling's gearbox
+    // Where the camera is along the bus (+: ahead of its origin) and where it looks along it.
+    auto along = [&] {
+      return rig.bus->transform().rotation().Inverse().Rotate(rig.camera->transform().position() - rig.bus->transform().position()).z;
+    };
+    auto looks = [&] {
+      return rig.bus->transform().rotation().Inverse().Rotate(rig.camera->transform().rotation().Rotate({0, 0, 1})).z;
+    };
+    const float behind = -rig.camera->distance, ahead = rig.camera->distance;
+    rig.bus->StartEngine();
+    rig.bus->gear = vehicle::Vehicle::kReverse;
+    rig.bus->fuelInput = 1;
+    rig.RunFor(5);
+    ASSERT_LT(rig.bus->speed, -5);
+    EXPECT_NEAR(along(), lookBack ? ahead : behind, 1.5f);
+    EXPECT_LT(looks() * (lookBack ? 1 : -1), -0.8f);
+    rig.bus->fuelInput = 0;
+    rig.bus->brakeInput = 1;
+    rig.RunFor(4);
+    EXPECT_NEAR(rig.bus->speed, 0, 0.5f);
+    EXPECT_NEAR(along(), lookBack ? ahead : behind, 1.5f);
+    rig.bus->brakeInput = 0;
+    rig.bus->gear = 1;
+    rig.bus->fuelInput = 1;
+    rig.RunFor(6);
+    ASSERT_GT(rig.bus->speed, 5);
+    EXPECT_NEAR(along(), behind, 1.5f);
+    EXPECT_GT(looks(), 0.8f);
+  }
 }
 
 // The fixed camera keeps the bus near enough to see: once it is `fixedMaxDistance` away the

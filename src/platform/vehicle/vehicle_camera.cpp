@@ -18,6 +18,12 @@ namespace vehicle {
 namespace {
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
+// The chase view turns to look back once the bus backs up faster than this (km/h), and ahead
+// again once it goes forwards faster than this: a bus stopping or creeping keeps its view.
+constexpr float kLookBackKmh = 2.5f;
+constexpr float kLookAheadKmh = 2.5f;
+// Round a bus driven on, a swing goes this share of the way.
+constexpr float kDrivenSwingShare = 1.0f / 3;
 // How far in front of a blocking surface the camera stops, towards the bus: at least this, and
 // past the corners of its near plane (at 60 degrees and 16:9 they reach 1.8 times the near clip
 // distance out), so that a wall never cuts into the picture.
@@ -38,6 +44,15 @@ float AngleDelta(float from, float to) {
   if (d <= -180) d += 360;
   return d;
 }
+
+// A parked bus: physics no longer moves it (the parking glide carries it onto its spot).
+bool Parked(const Vehicle& bus) {
+  const auto* body = bus.GetComponent<physics::Rigidbody>();
+  return body != nullptr && body->isKinematic;
+}
+
+// Eases in and out over 0 to 1.
+float Smooth(float t) { return t * t * (3 - 2 * t); }
 
 // A signed angle in (-180, 180] from an Euler angle in [0, 360).
 float Signed(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
@@ -66,6 +81,8 @@ void VehicleCamera::Start() {
 void VehicleCamera::SetView(VehicleCameraView v) {
   VehicleCameraView previous = view;
   view = v;
+  swing_ = 0;
+  swingOut_ = false;
   if (v == VehicleCameraView::Fixed && (previous != VehicleCameraView::Fixed || !placed_))
     fixedPosition_ = transform().position();
   ApplyGlass();
@@ -78,6 +95,15 @@ void VehicleCamera::CycleView() {
     case VehicleCameraView::Fixed: SetView(VehicleCameraView::Cab); break;
     case VehicleCameraView::Cab: SetView(VehicleCameraView::Chase); break;
   }
+}
+
+void VehicleCamera::SwingRound() { swingOut_ = true; }
+
+void VehicleCamera::AdvanceSwing(const Vehicle& bus, float dt) {
+  if (!swingOut_ && swing_ <= 0) return;
+  if (swing_ >= 1 && !Parked(bus)) swingOut_ = false;
+  const float step = swingSeconds > 0 ? dt / swingSeconds : 1.0f;
+  swing_ = std::clamp(swing_ + (swingOut_ ? step : -step), 0.0f, 1.0f);
 }
 
 void VehicleCamera::SetRotationLock(char axis, bool locked) {
@@ -151,10 +177,14 @@ void VehicleCamera::LateUpdate() {
   float dt = world().deltaTime();
   float blend = placed_ ? 1.0f - std::exp(-followSharpness * dt) : 1.0f;
 
-  // Chase angles follow the bus on the locked axes and stay level or put on the free ones.
-  float wantPitch = lockX ? Signed(busEuler.x) : 0;
-  float wantYaw = lockY ? busEuler.y : yaw_;
-  float wantRoll = lockZ ? Signed(busEuler.z) : 0;
+  // Chase angles follow the bus on the locked axes (turned round while it looks back over a bus
+  // backing up) and stay level or put on the free ones.
+  if (!lookBack || !lockY || bus->speed > kLookAheadKmh) lookingBack_ = false;
+  else if (bus->speed < -kLookBackKmh) lookingBack_ = true;
+  const float turned = lookingBack_ ? -1.0f : 1.0f;
+  float wantPitch = lockX ? Signed(busEuler.x) * turned : 0;
+  float wantYaw = lockY ? busEuler.y + (lookingBack_ ? 180.0f : 0.0f) : yaw_;
+  float wantRoll = lockZ ? Signed(busEuler.z) * turned : 0;
   if (!placed_) yaw_ = busEuler.y;
   pitch_ += AngleDelta(pitch_, wantPitch) * blend;
   yaw_ += AngleDelta(yaw_, wantYaw) * blend;
@@ -164,8 +194,11 @@ void VehicleCamera::LateUpdate() {
   engine::Quat rotation = transform().rotation();
   switch (view) {
     case VehicleCameraView::Chase: {
-      engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_, roll_});
-      const engine::Vec3 behind = busPos + frame.Rotate({0, height, -distance});
+      AdvanceSwing(*bus, dt);
+      const float round = Smooth(swing_) * (Parked(*bus) ? 1.0f : kDrivenSwingShare);
+      engine::Quat frame = engine::Quat::FromEuler({pitch_, yaw_ + swingYaw * round, roll_});
+      const float up = height + (swingHeight - height) * round, back = distance + (swingDistance - distance) * round;
+      const engine::Vec3 behind = busPos + frame.Rotate({0, up, -back});
       const float room = (behind - look).Length() * kCrampedShare;
       engine::Vec3 wanted = behind;
       // Backed up against a wall, the camera looks on over the bus from above its rear, until

@@ -2,7 +2,8 @@
 // VehicleCamera: the controller on the player's camera. Three views:
 //  - Chase: behind and above the bus, following it smoothly. Each rotation axis of the chase
 //    view can be locked to the bus: a locked axis turns with the bus, a free one stays level
-//    (X: pitch, Z: roll) or keeps its heading (Y). By default only Y is locked.
+//    (X: pitch, Z: roll) or keeps its heading (Y). By default only Y is locked. With `lookBack`
+//    (and Y locked) it turns round while the bus backs up, to look over it at where it goes.
 //  - Fixed: the camera stays where it was when the view was chosen and keeps the bus in view;
 //    once the bus is `fixedMaxDistance` away it moves to a spot beside the way ahead
 //    (`fixedSpot` in the bus's frame: right, up, ahead), so the bus always shows large enough.
@@ -16,6 +17,11 @@
 // view. With occlusion handling on, whatever solid stands between the bus and the camera pulls
 // the camera in front of it (triggers and light props never do); with too little room left
 // behind the bus (backed up against a wall), the chase camera rises to look on over it.
+// A swing (SwingRound, an animation event of the camera's own clip) carries the chase view round
+// the bus to a raised view from ahead and to the side over `swingSeconds`: it holds there while
+// the bus is out of physics' hands (parked, gliding onto its spot); round a bus that is driven
+// on it goes only a third of the way, so the road ahead stays in sight, and swings back at once.
+// Any change of view ends it.
 #include <memory>
 #include <vector>
 
@@ -47,6 +53,11 @@ class VehicleCamera : public engine::Component {
   bool lockY = true;
   bool lockZ = false;
   bool occlusion = false;
+  bool lookBack = true;
+  float swingYaw = 145;        // degrees round from behind the bus, to the right
+  float swingHeight = 9;       // the swung camera's height and distance from the bus
+  float swingDistance = 16;
+  float swingSeconds = 2;
   // The glass of every bus; empty: the catalog's "BusGlass".
   std::shared_ptr<engine::Material> glassMaterial;
 
@@ -58,6 +69,9 @@ class VehicleCamera : public engine::Component {
   void CycleView();
   void SetRotationLock(char axis, bool locked);
   void SetOcclusion(bool on) { occlusion = on; }
+  void SwingRound();
+  // How far round a swing has carried the chase view: 0 behind the bus, 1 swung round.
+  float swing() const { return swing_; }
   // Jumps to where the current view wants it, without smoothing.
   void Snap();
 
@@ -90,6 +104,11 @@ class VehicleCamera : public engine::Component {
     t.Field("lockY", &VehicleCamera::lockY);
     t.Field("lockZ", &VehicleCamera::lockZ);
     t.Field("occlusion", &VehicleCamera::occlusion);
+    t.Field("lookBack", &VehicleCamera::lookBack);
+    t.Field("swingYaw", &VehicleCamera::swingYaw);
+    t.Field("swingHeight", &VehicleCamera::swingHeight);
+    t.Field("swingDistance", &VehicleCamera::swingDistance);
+    t.Field("swingSeconds", &VehicleCamera::swingSeconds);
     t.Field("glassMaterial", &VehicleCamera::glassMaterial);
     t.Operation("SetView", &VehicleCamera::SetView);
     t.Operation("CycleView", &VehicleCamera::CycleView);
@@ -105,6 +124,7 @@ class VehicleCamera : public engine::Component {
     t.Operation("OcclusionOn", &VehicleCamera::OcclusionOn);
     t.Operation("OcclusionOff", &VehicleCamera::OcclusionOff);
     t.Operation("Snap", &VehicleCamera::Snap);
+    t.Operation("SwingRound", &VehicleCamera::SwingRound);
   }
 
  private:
@@ -121,6 +141,11 @@ class VehicleCamera : public engine::Component {
   engine::Vec3 fixedPosition_;
   float yaw_ = 0, pitch_ = 0, roll_ = 0;  // the chase view's own angles, degrees
   bool cramped_ = false;                   // the chase view is over the bus, blocked behind it
+  // The swing: where it is (0 to 1), and whether it is on its way out or held there.
+  void AdvanceSwing(const Vehicle& bus, float dt);
+  float swing_ = 0;
+  bool swingOut_ = false;
+  bool lookingBack_ = false;  // the chase view looks back over a bus backing up
 };
 
 }  // namespace vehicle

@@ -153,9 +153,12 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
       bool full = e.kind == engine::UiElement::Kind::Canvas || rect.x1 - rect.x0 >= clip.x1 - clip.x0 - 1;
       float radius = full ? 0 : std::min(14.0f * unit, std::min(w, h) * 0.25f);
       list.AddRectFilled(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(c), radius);
+      // Its edge: a deeper shade of it, or on a dark face a faint light rim, which keeps the
+      // button's shape against a night sky.
+      const bool dark = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b < 0.2f;
       if (!full)
-        list.AddRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), ToImColor(Shade(c, 0.6f)), radius, 0,
-                     std::max(1.0f, 3.0f * unit));
+        list.AddRect(ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1),
+                     ToImColor(dark ? engine::Color{1, 1, 1, 0.22f * c.a} : Shade(c, 0.6f)), radius, 0, std::max(1.0f, 3.0f * unit));
     }
   }
   if (auto* slider = o.GetComponent<engine::Slider>(); slider != nullptr && slider->enabled()) {

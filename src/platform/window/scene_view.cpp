@@ -163,7 +163,7 @@ void SceneView::Gather(engine::GameObject& o, const Mat4& parent, Gathered& into
         float cutoff = light->type == engine::LightType::Spot ? std::cos(light->spotAngle * 3.14159265f / 360.0f) : -2.0f;
         engine::Color c = Linear(light->color);
         c = {c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1};
-        into.lamps.push_back(Lamp{world.TransformPoint({0, 0, 0}), Forward(world), c, std::max(0.1f, light->range), cutoff, 0});
+        into.lamps.push_back(Lamp{world.TransformPoint({0, 0, 0}), Forward(world), c, std::max(0.1f, light->range), cutoff});
       }
     }
   }
@@ -526,17 +526,15 @@ void SceneView::Draw(engine::EngineWorld& world, int width, int height, ImFont* 
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  // The lamps nearest the camera light the scene.
+  // The lamps nearest the camera light the scene (lamps.h), when the sun does not (at night, in
+  // rain): in sunlight they would hardly show, and their cost per pixel is the highest of all.
   ++frame_;
   Lighting& l = lighting_;
-  for (Lamp& lamp : scene.lamps) lamp.distance = (lamp.position - cameraPosition_).Length() - lamp.range;
-  std::sort(scene.lamps.begin(), scene.lamps.end(), [](const Lamp& a, const Lamp& b) { return a.distance < b.distance; });
-  // Lamps light the scene when the sun does not (at night, in rain): in sunlight they would hardly
-  // show, and their cost per pixel is the highest of all.
   const bool sunlit = scene.sun != nullptr && daylight > 0.5f;
-  l.lamps = sunlit ? 0 : std::min<int>(quality_.maxLamps, std::min<int>(8, static_cast<int>(scene.lamps.size())));
+  const std::vector<Lamp> lamps = sunlit ? std::vector<Lamp>{} : ChooseLamps(std::move(scene.lamps), cameraPosition_, planes_, std::min(8, quality_.maxLamps));
+  l.lamps = static_cast<int>(lamps.size());
   for (int i = 0; i < l.lamps; ++i) {
-    const Lamp& lamp = scene.lamps[static_cast<size_t>(i)];
+    const Lamp& lamp = lamps[static_cast<size_t>(i)];
     float* p = l.lampPos + i * 4;
     p[0] = lamp.position.x, p[1] = lamp.position.y, p[2] = lamp.position.z, p[3] = lamp.range;
     float* c = l.lampColor + i * 4;
@@ -546,8 +544,11 @@ void SceneView::Draw(engine::EngineWorld& world, int width, int height, ImFont* 
   }
   // The ambient light: the scene's, as much of it as the sky gives.
   engine::Color ambient = Linear(settings.ambientLight);
-  // A bright sky lights the shaded sides well; at night the headlights are what one sees by.
+  // A bright sky lights the shaded sides well; under a dark one little of the scene's ambient
+  // light is left (a quarter of it at night), and the headlights are what one sees by.
+  const float dusk = std::min(1.0f, daylight * 2.0f);
   float skyShare = std::min(0.5f + 2.0f * daylight, 0.8f / std::max(0.05f, std::max(ambient.r, std::max(ambient.g, ambient.b))));
+  skyShare *= 0.25f + 0.75f * dusk * dusk;
   l.skyAmbient = {ambient.r * skyShare, ambient.g * skyShare, ambient.b * skyShare, 1};
   l.groundAmbient = {l.skyAmbient.r * 0.5f, l.skyAmbient.g * 0.5f, l.skyAmbient.b * 0.48f, 1};
   l.fog = Linear(horizon), l.sky = Linear(sky), l.horizon = Linear(horizon);

@@ -17,6 +17,7 @@
 
 #include "engine/engine.h"
 #include "gl_program.h"
+#include "lamps.h"
 #include "look_table.h"
 #include "mat4.h"
 #include "mesh_cache.h"
@@ -86,12 +87,6 @@ class SceneView {
     bool decal = false;
     size_t textFirst = 0, textCount = 0;  // words: a range of the text vertices instead
     Bounds bounds;
-  };
-  struct Lamp {
-    engine::Vec3 position, direction;
-    engine::Color color;
-    float range, cosCutoff;  // cosCutoff < -1: a point light
-    float distance;
   };
   struct Renderer {
     const engine::MeshRenderer* renderer;

@@ -76,6 +76,19 @@ void Banner(ImDrawList& list, const UiRect& r, engine::Color face, engine::Color
   }
 }
 
+// A padlock of `s` points round `c`: a shackle over a body with a keyhole; the keyhole in the
+// metal's colour unless one is given.
+void Padlock(ImDrawList& list, ImVec2 c, float s, ImU32 body, ImU32 metal, ImU32 keyhole = 0) {
+  if (keyhole == 0) keyhole = metal;
+  ImVec2 body0(c.x - s * 0.34f, c.y - s * 0.06f), body1(c.x + s * 0.34f, c.y + s * 0.4f);
+  list.PathArcTo(ImVec2(c.x, c.y - s * 0.08f), s * 0.22f, kPi, 2 * kPi, 16);
+  list.PathStroke(metal, 0, std::max(1.5f, s * 0.09f));
+  list.AddRectFilled(body0, body1, body, s * 0.08f);
+  list.AddRect(body0, body1, metal, s * 0.08f, 0, std::max(1.0f, s * 0.04f));
+  list.AddCircleFilled(ImVec2(c.x, c.y + s * 0.12f), s * 0.06f, keyhole, 12);
+  list.AddRectFilled(ImVec2(c.x - s * 0.025f, c.y + s * 0.12f), ImVec2(c.x + s * 0.025f, c.y + s * 0.27f), keyhole);
+}
+
 void Words(ImDrawList& list, ImFont* font, const char* text, ImVec2 centre, float size, ImU32 color) {
   if (font == nullptr) return;
   ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0, text);
@@ -126,16 +139,21 @@ bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, 
     return true;
   }
   if (icon == "lock") {
-    // A padlock: a shackle over a body with a keyhole.
-    float s = std::min(r.x1 - r.x0, r.y1 - r.y0);
-    ImVec2 body0(c.x - s * 0.34f, c.y - s * 0.06f), body1(c.x + s * 0.34f, c.y + s * 0.4f);
-    list.PathArcTo(ImVec2(c.x, c.y - s * 0.08f), s * 0.22f, kPi, 2 * kPi, 16);
-    list.PathStroke(Col(0.85f, 0.87f, 0.9f, color.a), 0, std::max(1.5f, s * 0.09f));
-    list.AddRectFilled(body0, body1, Col(color), s * 0.08f);
-    list.AddRect(body0, body1, Col(0.85f, 0.87f, 0.9f, color.a), s * 0.08f, 0, std::max(1.0f, s * 0.04f));
-    list.AddCircleFilled(ImVec2(c.x, c.y + s * 0.12f), s * 0.06f, Col(0.85f, 0.87f, 0.9f, color.a), 12);
-    list.AddRectFilled(ImVec2(c.x - s * 0.025f, c.y + s * 0.12f), ImVec2(c.x + s * 0.025f, c.y + s * 0.27f),
-                       Col(0.85f, 0.87f, 0.9f, color.a));
+    // A white padlock on a disc of the sprite's colour, as on a locked level's tile.
+    const float s = std::min(r.x1 - r.x0, r.y1 - r.y0);
+    list.AddCircleFilled(ImVec2(c.x, c.y + s * 0.04f), s * 0.5f, Col(color), 32);
+    Padlock(list, ImVec2(c.x, c.y + s * 0.02f), s * 0.76f, Col(1, 1, 1, color.a), Col(1, 1, 1, color.a), Col(0.1f, 0.1f, 0.12f, color.a));
+    return true;
+  }
+  if (icon == "lock_tile") {
+    // A locked level's tile: veiled in the sprite's colour, so that it reads as out of reach
+    // beside the open ones, and a white padlock in its top right corner.
+    const float s = std::min(r.x1 - r.x0, r.y1 - r.y0);
+    list.AddRectFilled(ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), Col(color), std::min(14.0f * unit, s * 0.25f));
+    const float lock = s * 0.42f;
+    const ImVec2 at(r.x1 - lock * 0.55f, r.y0 + lock * 0.55f);
+    list.AddCircleFilled(ImVec2(at.x, at.y + lock * 0.04f), lock * 0.52f, Col(0.05f, 0.06f, 0.08f, 0.85f), 32);
+    Padlock(list, ImVec2(at.x, at.y + lock * 0.02f), lock * 0.8f, Col(1, 1, 1), Col(1, 1, 1), Col(0.1f, 0.1f, 0.12f));
     return true;
   }
   if (icon == "mode_parking" || icon == "mode_stunt") {
@@ -189,8 +207,8 @@ void DrawControlIcon(ImDrawList& list, ImFont* font, vehicle::VehicleControl con
   const float line = std::max(1.5f, s * 0.06f);
   const float label = std::max(8.0f, std::min(30.0f * unit, s * 0.22f));
   auto pedal = [&](const char* word, float width) {
-    // A pedal with grips above its word.
-    float pw = w * width, ph = h * 0.5f, top = r.y0 + h * 0.14f;
+    // A pedal with grips above its word; held, it is pushed down and in, as a foot would.
+    float pw = w * width * (held ? 0.92f : 1.0f), ph = h * (held ? 0.44f : 0.5f), top = r.y0 + h * (held ? 0.2f : 0.14f);
     ImVec2 a(c.x - pw / 2, top), b(c.x + pw / 2, top + ph);
     list.AddRect(a, b, ink, pw * 0.18f, 0, line);
     for (int k = 1; k <= 3; ++k) {
