@@ -179,9 +179,10 @@ def xz_to_segment(p, a, b):
     return math.hypot(p[0] - (a[0] + dx * t), p[2] - (a[2] + dz * t))
 
 
-def lot_lamps(rows, way, keep_clear):
+def lot_lamps(rows, way, keep_clear, crossings=()):
     """The lot's street lamps along `rows` of cones ((a, b, spacing) each), away from the polyline
-    `way` and from `keep_clear`'s (position, radius) circles."""
+    `way`, from `keep_clear`'s (position, radius) circles and from the `crossings` (a, b) that
+    moving cars drive along."""
     def to_way(p):
         return min(xz_to_segment(p, a, b) for a, b in zip(way, way[1:]))
 
@@ -199,6 +200,8 @@ def lot_lamps(rows, way, keep_clear):
             if to_way(at) < LAMP_CLEAR or any(dist(at, q) < LAMP_APART for q, _ in placed):
                 continue
             if any(math.hypot(at[0] - c[0], at[2] - c[2]) < r for c, r in keep_clear):
+                continue
+            if any(xz_to_segment(at, a, b) < LAMP_CLEAR for a, b in crossings):
                 continue
             placed.append((at, yaw_of(at, p)))
     return obj("Lamps", None, None, None,
@@ -252,7 +255,8 @@ def parking_level(n, d):
         clear = [(spot, BAY_LENGTH / 2 + 1.5)] + [(p3(c), 3.5) for c, _ in d.get("parked", [])]
         clear += [(p3(c), length / 2 + 1.5) for c, _, length in d.get("barriers", [])]
         clear += [(p3(c), opening / 2 + 6.0) for c, _, opening in d.get("gates", [])]
-        children.append(lot_lamps(rows, way, clear))
+        crossings = [(p3(a), p3(b)) for a, b, _, _ in d.get("moving", [])]
+        children.append(lot_lamps(rows, way, clear, crossings))
     # The opening flight: from high over the bay back along the lane the bus drives, to behind it.
     start, start_yaw = parking_start(n)
     ahead = [p for p in points if not isinstance(p, tuple)]
