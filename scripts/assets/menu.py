@@ -204,8 +204,9 @@ def main_menu():
     buttons = [button(name, [-620, 40 - 115 * k, 0], [420, 96], "button_plain", [call(MAIN, "MainMenuHandler", op)],
                       words, 40) for k, (name, op, words) in enumerate(column)]
     # The quality level the device runs at: one mark shown of three.
-    quality = ui("Quality", [700, -440, 0], [240, 70], None, [
-        ui(name, [0, 0, 0], [240, 70], [image("quality_mark")], [label(words, 36, color=[0.15, 0.12, 0.05, 1])],
+    # It says what it is: a bare "High" reads as nothing in particular.
+    quality = ui("Quality", [650, -440, 0], [340, 70], None, [
+        ui(name, [0, 0, 0], [340, 70], [image("quality_mark")], [label("Quality: " + words, 36, color=[0.15, 0.12, 0.05, 1])],
            active=False)
         for name, words in [("LowQuality", "Low"), ("MediumQuality", "Medium"), ("HighQuality", "High")]])
     offer = MAIN + "/UnlockEverythingOffer"
