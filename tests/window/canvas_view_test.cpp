@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <cmath>
 #include <string>
 
 #include "../unit/test_support.h"
@@ -11,6 +12,7 @@
 #include "engine/event_system.h"
 #include "engine/keyboard.h"
 #include "window/canvas_view.h"
+#include "window/ui_icons.h"
 
 namespace {
 
@@ -173,6 +175,33 @@ TEST_F(CanvasViewTest, APanelOverButtonsTakesThePressAndTextLetsItThrough) {
   game.RunFor(0.2);
   EXPECT_TRUE(panel->activeInHierarchy());
   EXPECT_EQ(game.store().GetInt("splash", 0), 0);
+}
+
+// The wheel's picture turns with its angle, so that a player sees it turn: its rim's mark sits
+// where the angle puts it, a full lock of more than a turn included, and no angle draws the
+// same picture as another (a wheel with three like spokes looks the same a third of a turn on).
+TEST_F(CanvasViewTest, TheSteeringWheelsMarkSitsWhereItsAngleTurnsIt) {
+  const ImU32 mark = ImGui::ColorConvertFloat4ToU32(ImVec4(window::kWheelMark.r, window::kWheelMark.g, window::kWheelMark.b, 1));
+  const window::UiRect r{100, 200, 300, 400};
+  for (float degrees : {0.0f, 30.0f, 90.0f, 120.0f, 240.0f, -90.0f, -200.0f, 450.0f, -450.0f}) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(640, 480);
+    ImGui::NewFrame();
+    ImDrawList& list = *ImGui::GetBackgroundDrawList();
+    window::DrawSteeringWheel(list, r, degrees, false);
+    float x = 0, y = 0;
+    int n = 0;
+    for (const ImDrawVert& v : list.VtxBuffer)
+      if (v.col == mark) x += v.pos.x - 200, y += v.pos.y - 300, ++n;
+    ImGui::EndFrame();
+    ASSERT_GT(n, 0) << degrees;
+    x /= n, y /= n;
+    // Clockwise from the top (screen y down): positive to the right.
+    float seen = std::atan2(x, -y) * 180 / 3.14159265f;
+    float off = std::remainder(seen - degrees, 360.0f);
+    EXPECT_NEAR(off, 0, 2) << "wheel at " << degrees << " degrees shows its mark at " << seen;
+    EXPECT_NEAR(std::hypot(x, y), 80, 8) << "on the rim";
+  }
 }
 
 }  // namespace

@@ -115,7 +115,6 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
   }
   drawn_.emplace_back(e.object, rect);
   float w = rect.x1 - rect.x0, h = rect.y1 - rect.y0;
-  float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
   auto* image = o.GetComponent<engine::Image>();
   auto* button = o.GetComponent<engine::Button>();
   auto* held = o.GetComponent<vehicle::VehicleButton>();
@@ -132,18 +131,7 @@ void CanvasView::DrawElement(engine::EngineWorld& world, const engine::UiElement
     // Driving controls: a translucent dark face with a white symbol, light while held.
     if (held != nullptr) c = ControlFace(held->pressed);
     if (wheel != nullptr) {
-      // A white ring with spokes turned by the wheel's angle, on a dark disc; grey while held.
-      float radius = std::min(w, h) / 2;
-      ImVec2 centre(cx, cy);
-      engine::Color ink = wheel->pressed ? engine::Color{0.75f, 0.75f, 0.75f, 1} : engine::Color{1, 1, 1, 0.95f};
-      list.AddCircleFilled(centre, radius, ToImColor(ControlFace(false)), 48);
-      list.AddCircle(centre, radius * 0.84f, ToImColor(ink), 48, radius * 0.16f);
-      float a = wheel->angle * 3.14159265f / 180.0f;
-      for (float spoke : {0.0f, 2.0944f, 4.18879f}) {
-        float s0 = std::sin(a + spoke), c0 = std::cos(a + spoke);
-        list.AddLine(centre, ImVec2(centre.x + s0 * radius * 0.78f, centre.y - c0 * radius * 0.78f), ToImColor(ink), radius * 0.11f);
-      }
-      list.AddCircleFilled(centre, radius * 0.2f, ToImColor(ink));
+      DrawSteeringWheel(list, rect, wheel->angle, wheel->pressed);
       c.a = 0;  // the wheel itself is drawn; not its square
     }
     const std::string& icon = image->sprite ? look_.Icon(image->sprite->name) : look_.Icon("");

@@ -115,6 +115,41 @@ void DrawBackdrop(ImDrawList& list, const UiRect& r, engine::Color color) {
   list.AddRectFilledMultiColor(ImVec2(r.x0, y), ImVec2(r.x1, r.y1), inner, inner, outer, outer);
 }
 
+void DrawSteeringWheel(ImDrawList& list, const UiRect& r, float degrees, bool held) {
+  const ImVec2 c((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+  const float radius = std::min(r.x1 - r.x0, r.y1 - r.y0) / 2;
+  if (radius <= 0) return;
+  const ImU32 ink = held ? Col(0.75f, 0.75f, 0.75f) : Col(1, 1, 1, 0.95f);
+  list.AddCircleFilled(c, radius, Col(ControlFace(false)), 48);
+  // The wheel is drawn upright, then its vertices are turned about the centre: the picture has no
+  // symmetry (spokes at 3, 6 and 9 o'clock, a mark at the top of the rim), so any angle reads,
+  // a full lock of more than a turn included.
+  const int first = list.VtxBuffer.Size;
+  const float rim = radius * 0.8f;
+  list.AddCircle(c, rim, ink, 48, radius * 0.16f);
+  for (float dir : {-1.0f, 1.0f}) {
+    // A side spoke, wide at the hub and a little below the centre line, as a car's.
+    ImVec2 hubTop(c.x + dir * radius * 0.2f, c.y - radius * 0.08f), hubLow(c.x + dir * radius * 0.2f, c.y + radius * 0.2f);
+    ImVec2 rimTop(c.x + dir * rim * 0.99f, c.y + radius * 0.02f), rimLow(c.x + dir * rim * 0.97f, c.y + radius * 0.2f);
+    if (dir > 0) list.AddQuadFilled(hubTop, rimTop, rimLow, hubLow, ink);  // clockwise, for the smoothed edge
+    else list.AddQuadFilled(hubTop, hubLow, rimLow, rimTop, ink);
+  }
+  list.AddRectFilled(ImVec2(c.x - radius * 0.07f, c.y), ImVec2(c.x + radius * 0.07f, c.y + rim), ink);
+  list.AddCircleFilled(c, radius * 0.27f, ink, 32);
+  list.AddCircleFilled(c, radius * 0.15f, Col(ControlFace(false)), 32);
+  // The mark at the top of the rim, where a driver's hands sit with the wheels straight.
+  list.PathArcTo(c, rim, kPi * 1.5f - 0.3f, kPi * 1.5f + 0.3f, 12);
+  list.PathStroke(Col(kWheelMark), 0, radius * 0.2f);
+  // Clockwise on the screen (y down) for a positive angle: a turn to the right.
+  const float a = degrees * kPi / 180.0f;
+  const float cs = std::cos(a), sn = std::sin(a);
+  for (int i = first; i < list.VtxBuffer.Size; ++i) {
+    ImVec2& p = list.VtxBuffer[i].pos;
+    const float dx = p.x - c.x, dy = p.y - c.y;
+    p = ImVec2(c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs);
+  }
+}
+
 engine::Color ControlFace(bool held) {
   return held ? engine::Color{0.7f, 0.7f, 0.7f, 0.92f} : engine::Color{0.07f, 0.08f, 0.11f, 0.72f};
 }

@@ -22,6 +22,11 @@ bool DrawSpriteIcon(ImDrawList& list, const std::string& icon, const UiRect& r, 
 // control's dark face, dark on its light face while held.
 void DrawControlIcon(ImDrawList& list, ImFont* font, vehicle::VehicleControl control, const UiRect& r, float unit, bool held);
 
+// The on-screen steering wheel, turned by `degrees` (negative to the left) about its centre, on
+// a dark disc; light grey while held. Its rim's mark, colour kWheelMark, is at the top at 0.
+void DrawSteeringWheel(ImDrawList& list, const UiRect& r, float degrees, bool held);
+inline constexpr engine::Color kWheelMark{1.0f, 0.62f, 0.1f, 1};
+
 // A modal panel's backdrop: its colour, a little deeper towards the top and bottom edges, so that
 // the panel in the middle stands out.
 void DrawBackdrop(ImDrawList& list, const UiRect& r, engine::Color color);
