@@ -108,9 +108,9 @@ def model(name, material, size=None, shape="Box"):
 # thin box round the pole or the trunk as against a wall, the wheel rays stop at it as at any solid
 # thing, and the chase camera's occlusion passes it (a pole between the camera and the bus hides a
 # sliver of the picture; jumping in front of it would throw the camera onto the bus's tail for a
-# moment). The pole's box is its width above the flared foot, which sits below a bus's body; the
-# trunk's is the trunk, up into the crown (the leaves stay soft). None of it is tagged: running
-# into one is no hit.
+# moment). The pole's box is the pole's width above its flared foot, which stands lower than a
+# bus's body reaches; the trunk's is the trunk, up to where it ends inside the crown (the leaves
+# stay soft). None of it is tagged: running into one is no hit.
 STREET_LAYER = 10
 POLE_COLLIDER = [0.16, 7.0, 0.16]
 TRUNK_COLLIDER = [0.38, 2.7, 0.38]
