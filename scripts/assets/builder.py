@@ -104,6 +104,22 @@ def model(name, material, size=None, shape="Box"):
     return mesh(shape, material, size if size is not None else own, center=centre, model=name)
 
 
+# Street furniture (lamp posts, trees) stands solid on the street layer: the bus stops against a
+# thin box round the pole or the trunk as against a wall, the wheel rays stop at it as at any solid
+# thing, and the chase camera's occlusion passes it (a pole between the camera and the bus hides a
+# sliver of the picture; jumping in front of it would throw the camera onto the bus's tail for a
+# moment). The pole's box is the pole's width above its flared foot, which stands lower than a
+# bus's body reaches; the trunk's is the trunk, up to where it ends inside the crown (the leaves
+# stay soft). None of it is tagged: running into one is no hit.
+STREET_LAYER = 10
+POLE_COLLIDER = [0.16, 7.0, 0.16]
+TRUNK_COLLIDER = [0.38, 2.7, 0.38]
+
+
+def furniture_collider(size):
+    return box_collider(size, center=[0, size[1] / 2, 0])
+
+
 # A street lamp: its post (scripts/assets/meshes.py lamp_post, 7 m tall, the head 1.6 m out along
 # +z) and the light under its head, a wide spot shining down that throws a pool of warm light about
 # 12 m across round the foot of the post. The window lights with the lamps nearest its camera, and
@@ -113,10 +129,18 @@ LAMP_LIGHT = dict(type="Spot", color=[1, 0.84, 0.6, 1], intensity=5.0, range=16.
 
 
 def street_lamp(name, pos, yaw):
-    """A street lamp at `pos`, its head reaching out along a heading of `yaw` degrees: only seen,
-    nothing collides with it."""
+    """A street lamp at `pos`, its head reaching out along a heading of `yaw` degrees, solid round
+    its pole."""
     light = obj("Light", LAMP_HEAD, [90, 0, 0], [comp("Light", **LAMP_LIGHT)])
-    return obj(name, pos, [0, yaw, 0], [model("lamp_post", "LampPole")], [light])
+    return obj(name, pos, [0, yaw, 0], [furniture_collider(POLE_COLLIDER), model("lamp_post", "LampPole")], [light],
+               layer=STREET_LAYER)
+
+
+def tree(name, pos, yaw):
+    """A tree (scripts/assets/meshes.py tree) at `pos`, turned to `yaw` degrees, solid round its
+    trunk."""
+    return obj(name, pos, [0, yaw, 0], [furniture_collider(TRUNK_COLLIDER), model("tree", "Leaves")],
+               layer=STREET_LAYER)
 
 
 def box_collider(size, trigger=False, center=None):

@@ -21,7 +21,7 @@ import meshes
 import proving_ground
 import textures
 from builder import (ASSETS, CHASE_DISTANCE, CHASE_HEIGHT, CHASE_LOOK, along, comp, dist, mesh, model, obj, output_path, r3,
-                     set_output, street_lamp, write, yaw_of, zone)
+                     set_output, street_lamp, tree, write, yaw_of, zone)
 from levels import PARKING, STUNT, parking_level, parking_start, stunt_level, stunt_start
 
 PARKING_PATH = "Levels/Parking/"
@@ -195,21 +195,22 @@ def environment():
 
 def lawn_edging(centre, size):
     """A kerb round the lawn behind the start and trees on it: a park beside the yard, which no
-    player takes for the green bay they are told to park in. Only seen, like the streets."""
+    player takes for the green bay they are told to park in. The kerb is only seen; the trees'
+    trunks are solid."""
     out = []
     (cx, cz), (w, d) = centre, size
     for i, (x, z, kerb) in enumerate(((cx, cz - d / 2, [w + 0.3, 0.14, 0.3]), (cx, cz + d / 2, [w + 0.3, 0.14, 0.3]),
                                       (cx - w / 2, cz, [0.3, 0.14, d]), (cx + w / 2, cz, [0.3, 0.14, d]))):
         out.append(obj("LawnKerb%d" % (i + 1), [x, 0.07, z], None, [mesh("Box", "Kerb", kerb)]))
-    tree = model("tree", "Leaves")
     for i, (x, z) in enumerate(((-22, -34), (-9, -26), (4, -35), (16, -25), (25, -33))):
-        out.append(obj("LawnTree%d" % (i + 1), [cx + x, 0.02, z], [0, (i * 71) % 360, 0], [tree]))
+        out.append(tree("LawnTree%d" % (i + 1), [cx + x, 0.02, z], (i * 71) % 360))
     return out
 
 
 def streets():
-    """Pavements with kerbs in front of the buildings, street lamps and trees on them: only seen,
-    nothing to collide with, and low enough that a bus driving onto one looks right."""
+    """Pavements with kerbs in front of the buildings, street lamps and trees on them. Pavements
+    and kerbs are only seen, low enough that a bus driving onto one looks right; the lamps' poles
+    and the trees' trunks are solid (builder.street_lamp, builder.tree)."""
     out = []
     # (centre, size) of each pavement, in front of the rows and columns of buildings.
     walks = [([0, 0.04, -47], [330, 0.08, 6]), ([0, 0.04, 157], [330, 0.08, 6]), ([-97, 0.04, 55], [6, 0.08, 190]),
@@ -222,13 +223,12 @@ def streets():
                 centre[2] - (size[2] / 2) * (1 if centre[2] > 0 else -1) if along_x else centre[2]]
         kerb = [size[0], 0.14, 0.3] if along_x else [0.3, 0.14, size[2]]
         out.append(obj("Kerb%d" % (i + 1), edge, None, [mesh("Box", "Kerb", kerb)]))
-    tree = model("tree", "Leaves")
     n = 0
     for i, x in enumerate(range(-140, 141, 40)):
         for z, yaw in ((-45.5, 0), (155.5, 180)):
             n += 1
             out.append(street_lamp("StreetLamp%d" % n, [x, 0.08, z], yaw))
-            out.append(obj("Tree%d" % n, [x + 20, 0.08, z - (1 if z > 0 else -1) * 1.5], [0, (n * 47) % 360, 0], [tree]))
+            out.append(tree("Tree%d" % n, [x + 20, 0.08, z - (1 if z > 0 else -1) * 1.5], (n * 47) % 360))
     return out
 
 

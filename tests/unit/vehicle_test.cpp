@@ -328,6 +328,24 @@ TEST_F(VehicleTest, ChaseCameraFollowsBehindAndAbove) {
   EXPECT_LT(f.y, 0);
 }
 
+// A lamp post on the line from the bus to the chase camera: on the default layer it pulls the
+// camera in front of it as a wall does; as street furniture the camera stays where it is.
+TEST_F(VehicleTest, OcclusionPassesStreetFurniture) {
+  for (int layer : {0, vehicle::kStreetLayer}) {
+    CameraRig rig;
+    GameObject* pole = rig.world.CreateObject("Pole");
+    pole->SetLayer(layer);
+    pole->transform().SetPosition({0, 0, -8});
+    auto* box = pole->AddComponent<physics::BoxCollider>();
+    box->size = {0.16f, 7, 0.16f};
+    box->center = {0, 3.5f, 0};
+    rig.RunFor(0.5);
+    float z = rig.camera->transform().position().z;
+    if (layer == 0) EXPECT_GT(z, -8.0f) << "a pole on the default layer blocks the view";
+    else EXPECT_NEAR(z, -rig.camera->distance, 0.5f) << "street furniture does not";
+  }
+}
+
 TEST_F(VehicleTest, OcclusionPullsTheCameraInFrontOfSolidsOnly) {
   CameraRig solid;
   solid.Obstacle(-8, false);

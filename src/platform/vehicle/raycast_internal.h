@@ -8,14 +8,19 @@
 
 namespace vehicle {
 
-// The closest object hit on the segment that is neither a trigger, a light prop nor `skip`;
-// null when none.
-const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                 const btCollisionObject* skip, btVector3& point, btVector3& normal, btScalar& fraction);
-
 // Whether a wheel ray of the package stops at an object: it passes through trigger zones and
 // light props.
 bool StopsWheels(const btCollisionObject& object);
+
+// Whether the chase camera's occlusion ray stops at an object: as a wheel's, and it passes street
+// furniture too.
+bool StopsCamera(const btCollisionObject& object);
+
+// The closest object hit on the segment that `stopsAt` accepts and that is not `skip`; null when
+// none.
+const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
+                                 const btCollisionObject* skip, bool (*stopsAt)(const btCollisionObject&),
+                                 btVector3& point, btVector3& normal, btScalar& fraction);
 
 // Wheel rays tested exactly against the boxes they may stop at (every collider of the physics
 // layer is a box): never the chassis itself, and only objects `stopsAt` accepts (every other

@@ -47,4 +47,9 @@ inline constexpr int kPropLayer = 8;
 // on the default layer.
 inline constexpr int kBusBodyLayer = 9;
 
+// The layer of thin street furniture (lamp posts, tree trunks): static and solid, the bus stops
+// against it and its wheel rays stop at it as at a wall, but the chase camera's occlusion passes
+// it, so a pole between the camera and the bus never throws the camera forwards onto the bus.
+inline constexpr int kStreetLayer = 10;
+
 }  // namespace vehicle

@@ -127,6 +127,10 @@ bool StopsWheels(const btCollisionObject& object) {
   return !physics::BulletAccess::IsTrigger(object) && physics::BulletAccess::Layer(object) != kPropLayer;
 }
 
+bool StopsCamera(const btCollisionObject& object) {
+  return StopsWheels(object) && physics::BulletAccess::Layer(object) != kStreetLayer;
+}
+
 void WheelRaycaster::Gather(const btRaycastVehicle& vehicle) {
   btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
   for (int i = 0; i < vehicle.getNumWheels(); ++i) {
@@ -152,8 +156,9 @@ void WheelRaycaster::Release() {
 }
 
 const btCollisionObject* CastRay(btCollisionWorld& world, const btVector3& from, const btVector3& to,
-                                 const btCollisionObject* skip, btVector3& point, btVector3& normal, btScalar& fraction) {
-  BoxRay ray(from, to, skip, &StopsWheels);
+                                 const btCollisionObject* skip, bool (*stopsAt)(const btCollisionObject&),
+                                 btVector3& point, btVector3& normal, btScalar& fraction) {
+  BoxRay ray(from, to, skip, stopsAt);
   world.getBroadphase()->rayTest(from, to, ray);
   if (ray.hit == nullptr) return nullptr;
   fraction = ray.fraction;
@@ -186,8 +191,8 @@ bool CastPastTriggers(engine::World& world, const engine::Vec3& from, const engi
   btVector3 point, normal;
   btScalar fraction;
   // Moving bodies' bounds are those of the last step; good enough for a camera.
-  if (CastRay(bullet, btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z), skip, point, normal, fraction) ==
-      nullptr)
+  if (CastRay(bullet, btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z), skip, &StopsCamera, point, normal,
+              fraction) == nullptr)
     return false;
   if (hitPoint != nullptr) *hitPoint = {point.x(), point.y(), point.z()};
   return true;

@@ -10,8 +10,9 @@ class btCollisionObject;
 
 namespace vehicle {
 
-// The first solid surface on the segment from `from` to `to`, skipping triggers, light props
-// (kPropLayer) and `ignore`'s colliders; false when nothing solid is on it.
+// The first surface that blocks the chase camera's sight on the segment from `from` to `to`,
+// skipping triggers, light props (kPropLayer), street furniture (kStreetLayer) and `ignore`'s
+// colliders; false when nothing blocks it.
 bool CastPastTriggers(engine::World& world, const engine::Vec3& from, const engine::Vec3& to,
                       const physics::Rigidbody* ignore, engine::Vec3* hitPoint);
 
