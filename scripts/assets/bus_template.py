@@ -6,8 +6,6 @@ The body's colliders and masses are the vehicle tune's business (config/vehicle.
 handles); this says where the parts are. Layer 9 is the bus body's, which the in-cab view leaves
 out.
 """
-import math
-
 from builder import comp, mesh, model, node
 
 BODY_LAYER = 9
@@ -33,55 +31,6 @@ def _lamp(name, x, pitch, intensity, reach, angle):
     ], rotation=[pitch, 0, 0])
 
 
-def _trim(name, position, size, material="BusTrim", shape="Box", rotation=None):
-    return node(name, position, [mesh(shape, material, size)], rotation=rotation)
-
-
-# The driver's eye (the vehicle camera's cab offset) is at (-0.6, 2.05, 4.5) and the view's lower
-# edge 30 degrees below it: the cab's dashboard stays under 22 degrees down, so that the road
-# ahead fills the view above a band of dashboard, the top of the steering wheel's rim and the
-# instrument hood in front of the driver.
-DRIVER_X = -0.6
-RIM_SEGMENTS = 16
-
-
-def _steering_wheel():
-    """A bus's wheel, laid back 55 degrees towards the driver: a rim of straight pieces round its
-    centre, two spokes and a hub, in the wheel's own plane (x across, y up the wheel)."""
-    radius, thick = 0.25, 0.035
-    chord = 2 * radius * math.sin(math.pi / RIM_SEGMENTS) * 1.08
-    rim = [_trim("Rim%d" % k, [round(radius * math.sin(a), 4), round(radius * math.cos(a), 4), 0], [chord, thick, thick],
-                 "Tyre", rotation=[0, 0, round(-math.degrees(a), 3)])
-           for k, a in ((k, 2 * math.pi * k / RIM_SEGMENTS) for k in range(RIM_SEGMENTS))]
-    spokes = [_trim("Spokes", [0, -0.02, 0], [2 * radius, 0.04, 0.02], "Tyre"),
-              _trim("Hub", [0, 0, -0.01], [0.12, 0.1, 0.04], "BusTrim")]
-    return node("CabWheel", [DRIVER_X, 1.62, 4.95], None, rim + spokes, rotation=[55, 0, 0])
-
-
-def _dial(name, x):
-    return [_trim(name, [x, 1.746, 5.3], [0.004, 0.11, 0.11], "HeadLamp", "Cylinder", [0, 0, 90]),
-            _trim(name + "Face", [x, 1.749, 5.3], [0.004, 0.092, 0.092], "Tyre", "Cylinder", [0, 0, 90]),
-            _trim(name + "Needle", [x + 0.015, 1.752, 5.31], [0.04, 0.003, 0.008], "TailLampLit", rotation=[0, 30, 0])]
-
-
-def _cab():
-    return [
-        # A low dashboard across the cab, its top a lighter moulding.
-        _trim("Dashboard", [0.0, 1.5, 5.25], [2.36, 0.3, 0.5]),
-        _trim("DashboardTop", [0.0, 1.658, 5.27], [2.36, 0.016, 0.46], "CabPanel"),
-        # The instrument hood before the driver, behind the wheel's rim; on its top two dials, each
-        # a lit ring round a dark face with a red needle.
-        _trim("InstrumentHood", [DRIVER_X, 1.7, 5.3], [0.44, 0.08, 0.16]),
-        _trim("InstrumentPanel", [DRIVER_X, 1.742, 5.3], [0.42, 0.004, 0.14], "CabPanel"),
-    ] + [part for k, dial in enumerate(("Speedometer", "RevCounter")) for part in _dial(dial, DRIVER_X + (k - 0.5) * 0.2)] + [
-        _steering_wheel(),
-        # Slim pillars either side of the windscreen, and the header above it.
-        _trim("PillarLeft", [-1.2, 2.25, 5.46], [0.06, 1.6, 0.08]),
-        _trim("PillarRight", [1.2, 2.25, 5.46], [0.06, 1.6, 0.08]),
-        _trim("Header", [0.0, 3.05, 5.45], [2.5, 0.25, 0.2]),
-    ]
-
-
 def template(name="Bus1", material="BusBody"):
     """The bus root `name` with its body painted `material`; the references inside it start with
     `name` (the lights the vehicle switches)."""
@@ -99,8 +48,8 @@ def template(name="Bus1", material="BusBody"):
         node("Skirt", [0, 0.75, 0], layer=BODY_LAYER),
         node("Glass", [0, 2.45, 0.1]),
         node("Windscreen", [0, 2.2, 5.51]),
-        # What the in-cab view sees of the bus round the windscreen.
-        node("Cab", None, None, _cab()),
+        # What the in-cab view sees of the bus: its dashboard, instruments, wheel and pillars.
+        node("Cab", None, [model("cab", "BusTrim")]),
         _wheel("WheelFrontLeft", -WHEEL_X, FRONT_AXLE, True),
         _wheel("WheelFrontRight", WHEEL_X, FRONT_AXLE, True),
         _wheel("WheelRearLeft", -WHEEL_X, REAR_AXLE, False),
