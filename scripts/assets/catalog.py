@@ -50,7 +50,6 @@ MATERIALS = {
     "BusGlass": [0, 0, 0, 0.95],
     "BusBody": [0.95, 0.72, 0.12, 1],
     "BusTrim": [0.15, 0.15, 0.18, 1],
-    "CabPanel": [0.32, 0.33, 0.36, 1],  # the cab's lighter mouldings
     "Tyre": [0.07, 0.07, 0.07, 1],
     "HeadLamp": [1, 0.97, 0.85, 1],
     # The proving ground.
