@@ -31,10 +31,6 @@ def _lamp(name, x, pitch, intensity, reach, angle):
     ], rotation=[pitch, 0, 0])
 
 
-def _trim(name, position, size):
-    return node(name, position, [mesh("Box", "BusTrim", size)])
-
-
 def template(name="Bus1", material="BusBody"):
     """The bus root `name` with its body painted `material`; the references inside it start with
     `name` (the lights the vehicle switches)."""
@@ -52,13 +48,8 @@ def template(name="Bus1", material="BusBody"):
         node("Skirt", [0, 0.75, 0], layer=BODY_LAYER),
         node("Glass", [0, 2.45, 0.1]),
         node("Windscreen", [0, 2.2, 5.51]),
-        # What the in-cab view sees of the bus round the windscreen.
-        node("Cab", None, None, [
-            _trim("Dashboard", [0.0, 1.55, 5.2], [2.3, 0.5, 0.6]),
-            _trim("PillarLeft", [-1.18, 2.25, 5.45], [0.14, 1.6, 0.14]),
-            _trim("PillarRight", [1.18, 2.25, 5.45], [0.14, 1.6, 0.14]),
-            _trim("Header", [0.0, 3.05, 5.45], [2.5, 0.25, 0.2]),
-        ]),
+        # What the in-cab view sees of the bus: its dashboard, instruments, wheel and pillars.
+        node("Cab", None, [model("cab", "BusTrim")]),
         _wheel("WheelFrontLeft", -WHEEL_X, FRONT_AXLE, True),
         _wheel("WheelFrontRight", WHEEL_X, FRONT_AXLE, True),
         _wheel("WheelRearLeft", -WHEEL_X, REAR_AXLE, False),

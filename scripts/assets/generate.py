@@ -68,6 +68,7 @@ LOOK = {
     # The buses' own parts (their paint is the bus's material); some are the catalog's.
     "BusGlass": {"glass": True}, "TailLamp": {"gloss": 0.8}, "HeadLamp": {"emission": 1},
     "BusStripe": {"color": [0.96, 0.96, 0.94, 1], "gloss": 0.4}, "BusRoof": {"color": [0.8, 0.81, 0.83, 1]},
+    "CabPanel": {"color": [0.32, 0.33, 0.36, 1]},  # the cab's lighter mouldings
     "DestinationSign": {"color": [1, 0.62, 0.12, 1], "emission": 0.9}, "Indicator": {"color": [1, 0.55, 0.1, 1], "gloss": 0.8},
     "NumberPlate": {"color": [0.95, 0.93, 0.82, 1]}, "TailLampLit": {"color": [1, 0.16, 0.1, 1], "emission": 1},
     # The proving ground and the showroom: a garage round a turntable.

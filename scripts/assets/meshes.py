@@ -9,7 +9,7 @@ import math
 import os
 
 from gltf import _f32, write_glb
-from meshkit import (Model, box, centred_box, disc, lathe, loft, polygon, quad, rounded_rect)
+from meshkit import (Model, add, box, centred_box, disc, lathe, loft, mul, polygon, quad, rounded_rect)
 
 MESH_DIR = "meshes"
 
@@ -237,6 +237,68 @@ def wheel(name="wheel"):
     return m
 
 
+def _placed_box(part, centre, axes, half):
+    """A box turned to the unit `axes` (three, at right angles), `half` its half sizes along them."""
+    def corner(sx, sy, sz):
+        p = centre
+        for axis, h, sign in zip(axes, half, (sx, sy, sz)):
+            p = add(p, mul(axis, sign * h))
+        return p
+    for k in range(3):
+        for sign in (-1, 1):
+            # The four corners of the face at `sign` along axis k, round it.
+            a, b = [j for j in range(3) if j != k]
+            pts = []
+            for (u, v) in ((-1, -1), (1, -1), (1, 1), (-1, 1)):
+                s = [0, 0, 0]
+                s[k], s[a], s[b] = sign, u, v
+                pts.append(corner(*s))
+            polygon(part, pts, mul(axes[k], sign))
+
+
+# The driver's eye in the bus's axes (the vehicle camera's cab offset); the view's lower edge is
+# 30 degrees below it.
+CAB_EYE = (-0.6, 2.05, 4.5)
+
+
+def cab(name="cab"):
+    """What the in-cab view sees of the bus, in the bus's own axes: a low dashboard (under 22
+    degrees below the driver's eye, so that the road ahead fills the view above it) with a lighter
+    top, the instrument hood before the driver with two lit dials, the top of the steering wheel's
+    rim, slim pillars either side of the windscreen and the header above it."""
+    m = Model(name)
+    trim, panel, lit, dark, needle = m.part("main"), m.part("CabPanel"), m.part("HeadLamp"), m.part("Tyre"), m.part("TailLampLit")
+    x = CAB_EYE[0]
+    box(trim, (-1.18, 1.35, 5.0), (1.18, 1.65, 5.5))
+    centred_box(panel, (0.0, 1.658, 5.27), (2.36, 0.016, 0.46), faces="xXYzZ")
+    centred_box(trim, (x, 1.7, 5.3), (0.44, 0.08, 0.16))
+    centred_box(panel, (x, 1.742, 5.3), (0.42, 0.004, 0.14), faces="xXYzZ")
+    for dx in (-0.1, 0.1):
+        disc(lit, (x + dx, 1.746, 5.3), 0.055, 24, axis="y")
+        disc(dark, (x + dx, 1.748, 5.3), 0.046, 24, axis="y")
+        a = math.radians(30)
+        tip, side = (math.sin(a) * 0.04, math.cos(a) * 0.04), (math.cos(a) * 0.004, -math.sin(a) * 0.004)
+        cx, cz = x + dx, 5.3
+        polygon(needle, [(cx - side[0], 1.75, cz - side[1]), (cx + side[0], 1.75, cz + side[1]),
+                         (cx + tip[0] + side[0], 1.75, cz + tip[1] + side[1]), (cx + tip[0] - side[0], 1.75, cz + tip[1] - side[1])],
+                (0, 1, 0))
+    for side_x in (-1.2, 1.2):
+        centred_box(trim, (side_x, 2.25, 5.46), (0.06, 1.6, 0.08))
+    centred_box(trim, (0.0, 3.05, 5.45), (2.5, 0.25, 0.2))
+    # The steering wheel, laid back 55 degrees: its plane's axes across (ax) and up the wheel (ay).
+    centre, tilt, radius, thick, pieces = (x, 1.62, 4.95), math.radians(55), 0.25, 0.035, 16
+    ax, ay, az = (1.0, 0.0, 0.0), (0.0, math.cos(tilt), math.sin(tilt)), (0.0, -math.sin(tilt), math.cos(tilt))
+    chord = 2 * radius * math.sin(math.pi / pieces) * 1.08
+    for k in range(pieces):
+        a = 2 * math.pi * k / pieces
+        radial = add(mul(ax, math.sin(a)), mul(ay, math.cos(a)))
+        tangent = add(mul(ax, math.cos(a)), mul(ay, -math.sin(a)))
+        _placed_box(dark, add(centre, mul(radial, radius)), (tangent, radial, az), (chord / 2, thick / 2, thick / 2))
+    _placed_box(dark, add(centre, mul(ay, -0.02)), (ax, ay, az), (radius, 0.02, 0.01))
+    _placed_box(trim, add(centre, mul(az, -0.01)), (ax, ay, az), (0.06, 0.05, 0.02))
+    return m
+
+
 # ----------------------------------------------------------------------------------------------
 # Cars, props, street
 # ----------------------------------------------------------------------------------------------
@@ -424,6 +486,7 @@ MODELS = {
     "bus_short": lambda: bus(SHORT, "bus_short"),
     "bus_double": lambda: bus(DOUBLE, "bus_double"),
     "wheel": wheel,
+    "cab": cab,
     "car": car,
     "cone": cone,
     "barrier": barrier,
