@@ -165,8 +165,14 @@ TEST(KeyboardTest, SteerKeysShareOneFingerOnTheWheelAndFollowTheControls) {
     game.Boot();
     world.LoadScene("proving_ground");
     game.RunFor(0.5);
-    auto* wheel = world.FindObject("SteeringWheel")->GetComponent<vehicle::SteeringWheel>();
-    auto* throttle = world.FindObject("ThrottlePedal")->GetComponent<vehicle::VehicleButton>();
+    GameObject* wheelObject = world.FindObject("SteeringWheel");
+    GameObject* throttleObject = world.FindObject("ThrottlePedal");
+    ASSERT_NE(wheelObject, nullptr);
+    ASSERT_NE(throttleObject, nullptr);
+    auto* wheel = wheelObject->GetComponent<vehicle::SteeringWheel>();
+    auto* throttle = throttleObject->GetComponent<vehicle::VehicleButton>();
+    ASSERT_NE(wheel, nullptr) << "the first object named SteeringWheel carries no steering wheel";
+    ASSERT_NE(throttle, nullptr) << "the first object named ThrottlePedal carries no vehicle button";
     engine::Keyboard& keys = world.keyboard();
     keys.Press("Left");
     EXPECT_TRUE(wheel->pressed);
