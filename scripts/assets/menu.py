@@ -258,7 +258,7 @@ def exit_panel():
 def bus_selection():
     cards = BUSES + "/ParentPanel"
     handler = comp("BusSelection", BusModels=["%s/Bus%d" % (TURNTABLE, i) for i in range(len(SHOWROOM_BUSES))],
-                   BusSpecifications=["%s/Spec%d" % (cards, i) for i in range(len(BUS_NAMES))],
+                   BusSpecifications=["%s/Card%d" % (cards, i) for i in range(len(BUS_NAMES))],
                    NextBus=BUSES + "/NextBus", PreBus=BUSES + "/PreBus", SelectButton=BUSES + "/SelectButton",
                    BuyButton=BUSES + "/BuyButton", PurchaseFailed=BUSES + "/PurchaseFailed",
                    PurchaseSuccessfully=BUSES + "/PurchaseSuccessfully", ParentPanel=cards, BusSelection_Panel=BUSES,
@@ -267,7 +267,7 @@ def bus_selection():
                    RewardMsg_Panel=REWARD, RewardVideo_Button=BUSES + "/RewardVideo_Button")
     # One card of name and figures a bus, shown with its bus.
     specs = ui("ParentPanel", [-640, -250, 0], [560, 220], [comp("Animator", states=["MainParentOut", "MainParentIn"])], [
-        ui("Spec%d" % i, [0, 0, 0], [560, 220], [image("bus_card")], [
+        ui("Card%d" % i, [0, 0, 0], [560, 220], [image("bus_card")], [
             label(name, 50, [0, 55, 0], [520, 80], name="Name"),
             label(details, 32, [0, -40, 0], [520, 80], name="Details"),
         ], active=i == 0) for i, (name, details) in enumerate(BUS_NAMES)])
