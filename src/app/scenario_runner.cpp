@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/file_write.h"
 #include "scenario_session.h"
 
 namespace app {
@@ -271,16 +272,7 @@ std::string WriteJUnit(const std::string& path, const std::vector<FileResult>& r
     out << "    </testcase>\n";
   }
   out << "  </testsuite>\n</testsuites>\n";
-  FILE* f = std::fopen(path.c_str(), "w");
-  if (f == nullptr) return std::strerror(errno);
-  const std::string text = out.str();
-  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  int error = errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  return written ? std::string() : std::strerror(error);
+  return engine::WriteFileChecked(path, out.str(), engine::WriteMode::Replace);
 }
 
 }  // namespace

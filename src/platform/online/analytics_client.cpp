@@ -1,10 +1,8 @@
 #include "analytics_client.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "engine/file_write.h"
 #include "engine/log.h"
 
 namespace online {
@@ -12,21 +10,6 @@ namespace online {
 AnalyticsClient::AnalyticsClient(std::filesystem::path file, std::function<std::string()> now)
     : file_(std::move(file)), now_(std::move(now)) {}
 
-namespace {
-// Appends one line and closes the file; the reason it could not, or empty. A full disk shows
-// only when the buffered line is flushed, so the flush and the close are checked as well.
-std::string Append(const std::filesystem::path& file, const std::string& text) {
-  FILE* f = std::fopen(file.c_str(), "a");
-  if (f == nullptr) return std::strerror(errno);
-  bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
-  int error = errno;
-  if (std::fclose(f) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  return written ? std::string() : std::strerror(error);
-}
-}  // namespace
 
 void AnalyticsClient::LogEvent(const std::string& name) {
   if (failing_) {
@@ -36,7 +19,8 @@ void AnalyticsClient::LogEvent(const std::string& name) {
   if (!file_.empty()) {
     nlohmann::json line = {{"time", e.time}, {"name", e.name}};
     // Appended and flushed per event, so the file holds every event sent even if the game dies.
-    std::string reason = Append(file_, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    std::string reason = engine::WriteFileChecked(file_, text, engine::WriteMode::Append);
     if (!reason.empty()) {
       if (!storageFailing_)
         engine::Log::Error("Analytics: cannot write \"" + file_.string() + "\" (" + reason +

@@ -2,10 +2,9 @@
 
 #include <stb/stb_image_write.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <string>
+
+#include "engine/file_write.h"
 
 namespace window {
 
@@ -18,15 +17,8 @@ std::string WritePng(const std::filesystem::path& file, int width, int height, c
   auto append = [](void* into, void* data, int size) { static_cast<std::string*>(into)->append(static_cast<char*>(data), size); };
   if (stbi_write_png_to_func(append, &png, width, height, 4, rgba.data(), width * 4) == 0)
     return "cannot encode the picture for " + file.string();
-  // Written and closed with every step checked: a full disk shows only at the flush or the close.
-  FILE* f = std::fopen(file.string().c_str(), "wb");
-  bool written = f != nullptr && std::fwrite(png.data(), 1, png.size(), f) == png.size() && std::fflush(f) == 0;
-  int error = errno;
-  if (f != nullptr && std::fclose(f) != 0 && written) {
-    written = false;
-    error = errno;
-  }
-  if (!written) return "cannot write " + file.string() + ": " + std::strerror(error);
+  if (std::string reason = engine::WriteFileChecked(file, png, engine::WriteMode::Replace); !reason.empty())
+    return "cannot write " + file.string() + ": " + reason;
   return "";
 }
 
