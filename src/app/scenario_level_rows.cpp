@@ -83,6 +83,24 @@ Outcome CheckClip(ScenarioContext& s, const CheckCall& k) {
   return Got("\"" + o->name() + "\" holding the clip \"" + name + "\"", actual.empty() ? "no clip" : "\"" + actual + "\"");
 }
 
+// A drive along the played level's route: `within S` (operand 0) or the default time, at the
+// parking pace given in a parking level and unlimited in a stunt one.
+DriveOptions PlayedRouteOptions(const Command& c, float parkingPaceKmh) {
+  DriveOptions options;
+  options.seconds = c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds;
+  if (ParkingMode_Handler::instanced) options.kmh = parkingPaceKmh;
+  return options;
+}
+
+void DrivePlayedRoute(ScenarioContext& s, const DriveOptions& options, const char* row) {
+  GameObject* route = level::PlayedRoute();
+  if (route == nullptr) {
+    s.Fail(std::string("no level is being played: ") + row + " needs a REF");
+    return;
+  }
+  DriveAlong(s, *route, options, row);
+}
+
 }  // namespace
 
 std::string AssetNamed(ScenarioContext& s, const std::string& nameOrField, std::string& error) {
@@ -109,16 +127,9 @@ Rows LevelRows() {
                            .needs = Needs::Game,
                            .help = "without REF: along the Route of the level being played (default 300 s)",
                            .run = [](ScenarioContext& s, const Command& c) {
-                             GameObject* route = level::PlayedRoute();
-                             if (route == nullptr) {
-                               s.Fail("no level is being played: drive-keys needs a REF");
-                               return;
-                             }
-                             DriveOptions options;
-                             options.seconds = c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds;
-                             if (ParkingMode_Handler::instanced) options.kmh = kParkingKeysPaceKmh;
+                             DriveOptions options = PlayedRouteOptions(c, kParkingKeysPaceKmh);
                              options.keys = true;
-                             DriveAlong(s, *route, options, "drive-keys");
+                             DrivePlayedRoute(s, options, "drive-keys");
                            }});
   rows.commands.push_back({.name = "drive-route",
                            .operands = {Number("SECONDS", 0, kMaxSeconds).After("within").Optional(),
@@ -126,16 +137,9 @@ Rows LevelRows() {
                            .needs = Needs::Game,
                            .help = "without REF: along the Route of the level being played (default 300 s)",
                            .run = [](ScenarioContext& s, const Command& c) {
-                             GameObject* route = level::PlayedRoute();
-                             if (route == nullptr) {
-                               s.Fail("no level is being played: drive-route needs a REF");
-                               return;
-                             }
-                             DriveOptions options;
-                             options.seconds = c.operands[0].present ? c.operands[0].number : kLevelRouteSeconds;
-                             if (ParkingMode_Handler::instanced) options.kmh = kParkingPaceKmh;
+                             DriveOptions options = PlayedRouteOptions(c, kParkingPaceKmh);
                              if (c.operands[1].present) options.throttle = static_cast<float>(c.operands[1].number);
-                             DriveAlong(s, *route, options, "drive-route");
+                             DrivePlayedRoute(s, options, "drive-route");
                            }});
   auto& checks = rows.checks;
   checks.push_back({.name = "exists",
